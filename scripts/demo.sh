@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Sets up the machine, builds, lays out the sample game in build/demo and starts Tolm from the
+# game's System folder (the program's own folder is the game's System folder).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+TOLM_DEMO=1 bash scripts/setup.sh
+bash scripts/build.sh
+rm -rf build/demo
+mkdir -p build/demo
+cp -a examples/SampleGame build/demo/SampleGame
+cp build/Tolm build/demo/SampleGame/System/Tolm
+cd build/demo/SampleGame/System
+echo "Starting Tolm in $(pwd)"
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+  echo "No display: starting it under Xvfb (DISPLAY=:95)."
+  Xvfb :95 -screen 0 1280x900x24 >/dev/null 2>&1 &
+  export DISPLAY=:95
+  sleep 1
+fi
+exec ./Tolm "$@"

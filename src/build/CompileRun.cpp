@@ -1,0 +1,151 @@
+#include "build/CompileRun.h"
+
+#include "build/OutOfDate.h"
+#include "platform/FileSystem.h"
+
+#include <QFile>
+
+namespace {
+QString latin1(const std::string &s)
+{
+    return QString::fromLatin1(s.data(), qsizetype(s.size()));
+}
+} // namespace
+
+std::vector<std::string> CompileRun::compilerArguments(const CompileSettings &s)
+{
+    std::vector<std::string> args{"make"};
+    for (std::string &a : ConsoleApp::splitCommandLine(s.compCmd))
+        args.push_back(std::move(a));
+    if (s.noBind) {
+        args.push_back("-NoBind");
+        args.push_back("-Silent");
+    }
+    if (s.debug)
+        args.push_back("-debug");
+    return args;
+}
+
+QString CompileRun::commandText(const CompileSettings &s)
+{
+    QString params = s.compCmd.empty() ? QString("make") : "make " + latin1(s.compCmd);
+    if (s.noBind)
+        params += " -NoBind -Silent";
+    if (s.debug)
+        params += " -debug";
+    return "Zund.EXE " + params;
+}
+
+CompileRun::Outcome CompileRun::run(const CompileSettings &s)
+{
+    state_.clear();
+    outputLines_.clear();
+
+    if (!host_.saveAll())
+        return Outcome::Stopped;
+
+    host_.logStatus("Processing EditPacks");
+    const std::vector<std::string> packages = host_.editPackages();
+
+    host_.logStatus("Checking Dependancies");
+    OutOfDate::Check check{s.gamePath, s.checkAll,
+                           [this](const std::string &p) { return host_.isDefaultPackage(p); }};
+    std::vector<std::string> kept;
+    for (const std::string &p : packages) {
+        // A name from the game's ini becomes part of a path that is deleted.
+        if (!OutOfDate::isSafePackageName(p)) {
+            host_.logStatus("Skipping package with an unusable name: " + latin1(p));
+            continue;
+        }
+        if (OutOfDate::packageNeedsRebuild(check, p))
+            kept.push_back(p);
+    }
+    if (kept.empty()) {
+        host_.showInfo("Nothing to compile.");
+        return Outcome::NothingToCompile;
+    }
+    if (!host_.preview(kept))
+        return Outcome::Cancelled;
+
+    // The compiler is found and examined before any compiled package is touched, so a compiler
+    // that cannot run costs no package.
+    const QString compiler =
+        FileSystem::resolve(FileSystem::resolve(s.gamePath, "System"), "Zund.exe");
+    ConsoleApp::Command cmd;
+    try {
+        cmd = ConsoleApp::chooseCommand(QFile::encodeName(compiler).toStdString(),
+                                        compilerArguments(s));
+    } catch (const std::exception &e) {
+        host_.showException(e);
+        return Outcome::Stopped;
+    }
+    if (cmd.cannotExamine) {
+        host_.showError("Could not compile.  Files opened or locked");
+        return Outcome::Stopped;
+    }
+
+    // Every existing stale package is backed up before the first one is deleted.
+    std::vector<QString> stale;
+    for (const std::string &p : kept) {
+        const QString vlp = OutOfDate::compiledPackagePath(s.gamePath, p);
+        if (FileSystem::isFile(vlp))
+            stale.push_back(vlp);
+    }
+    for (const QString &vlp : stale) {
+        if (!host_.backupFile(vlp)) {
+            host_.showError("Could not back up " + vlp + "!  Nothing was deleted.");
+            return Outcome::Stopped;
+        }
+    }
+    for (const QString &vlp : stale)
+        host_.tryDeleteFile(vlp);
+
+    host_.started(OutOfDate::countSourceFiles(s.gamePath, kept) + int(kept.size()),
+                  commandText(s));
+
+    consoleRun_.idle = [this] { host_.idle(); };
+    uint32_t code;
+    try {
+        code = consoleRun_.execute(cmd, outputLines_,
+                                   [this](ConsoleApp::LineList &l) { lineReceived(l); });
+    } catch (const std::exception &e) {
+        host_.finished(true, state_, QString::fromLocal8Bit(e.what()));
+        host_.showException(e);
+        return Outcome::Failed;
+    }
+    if (consoleRun_.cancelled()) {
+        host_.closeWindow();
+        return Outcome::Stopped;
+    }
+
+    // A compiler that failed or did not end is never reported as a success.
+    QString exitLine;
+    if (code == ConsoleApp::StillActive)
+        exitLine = "Compiler still running";
+    else if (code != 0)
+        exitLine = QString("Compiler exit code: %1").arg(code);
+    if (!exitLine.isEmpty())
+        host_.outputLine(exitLine.toStdString());
+
+    const bool failed = !state_.errors.empty() || !exitLine.isEmpty();
+    const QString status = !state_.errors.empty() ? latin1(state_.firstErrorText()) : exitLine;
+    host_.finished(failed, state_, status);
+    return failed ? Outcome::Failed : Outcome::Succeeded;
+}
+
+void CompileRun::lineReceived(ConsoleApp::LineList &lines)
+{
+    if (lines.empty())
+        return;
+    if (lines.back().empty()) {
+        lines.pop_back();
+        host_.idle();
+        return;
+    }
+    const std::string &line = lines.back();
+    host_.outputLine(line);
+    const CompilerLineKind kind = state_.apply(line);
+    if (kind == CompilerLineKind::Error || kind == CompilerLineKind::Warning)
+        host_.errorLine(line);
+    host_.progress(state_, kind);
+}

@@ -1,0 +1,91 @@
+#pragma once
+// Runs one console program hidden, reads its standard output, splits it into lines at carriage
+// returns into the caller's line list, calls the caller back after every delivered line and
+// returns the exit code.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class ConsoleProcess;
+
+namespace ConsoleApp {
+
+using LineList = std::vector<std::string>;
+using LineCallback = std::function<void(LineList &)>;
+
+// The program's file could not be opened for examination (locked, read-only, running).
+constexpr uint32_t CannotExamine = 65535;
+// The child had not ended 5 seconds after its output ended.
+constexpr uint32_t StillActive = 259;
+
+// Splits output into lines: a carriage return delivers the line, a line feed only marks that
+// the next delivery starts a new entry, a full 256-byte buffer is delivered as a piece of its
+// own, a zero byte cuts the line. The callback runs after every delivery, empty ones too.
+class LineAssembler {
+public:
+    LineAssembler(LineList &lines, LineCallback callback)
+        : lines_(lines), callback_(std::move(callback)) {}
+    void feed(const char *data, size_t size);
+    // The delivery after the output has ended.
+    void finish() { flushLine(); }
+
+private:
+    void flushLine();
+    LineList &lines_;
+    LineCallback callback_;
+    char buf_[256];
+    size_t len_ = 0;
+    bool newLine_ = true;
+};
+
+// The command that runs a program, or the reason it cannot run.
+struct Command {
+    bool cannotExamine = false;        // run nothing; the result is CannotExamine
+    std::vector<std::string> argv;     // argv[0] is a full path
+};
+
+// Chooses how fileName runs. Throws EError with "%s has invalid file extension",
+// "Could not find file %s", "Executable image is not a supported type",
+// "Dos signature not present" or "File is not executable". A name with a folder is looked up
+// there; a bare name in the current folder and then the folders of searchPath (the PATH's
+// form). A name without extension is looked for with ".exe" first. A native program or "#!"
+// script runs directly; a Windows console program through "wine" when searchPath has one.
+Command chooseCommand(const std::string &fileName, const std::vector<std::string> &params,
+                      const std::string &searchPath);
+// The same with the process's PATH.
+Command chooseCommand(const std::string &fileName, const std::vector<std::string> &params);
+
+// One run in progress. The owner may cancel it from inside the callback or idle handler.
+class Run {
+public:
+    // Called while no output arrives (about every 50 ms), so the caller can keep its windows
+    // alive between lines.
+    std::function<void()> idle;
+    // Ends the child at once; the run returns as soon as control comes back to it.
+    void cancel();
+    bool cancelled() const { return cancelled_; }
+
+    // Starts cmd and reads until its output ends; then waits up to waitMs for it to end.
+    // Returns its exit code, StillActive or CannotExamine. Exceptions from the start, the reads
+    // or the callback pass on to the caller.
+    uint32_t execute(const Command &cmd, LineList &lines, const LineCallback &callback,
+                     int waitMs = 5000);
+
+private:
+    ConsoleProcess *proc_ = nullptr;
+    bool cancelled_ = false;
+};
+
+// Chooses the command and runs it.
+uint32_t RunConsoleProcess(const std::string &fileName, const std::vector<std::string> &params,
+                           LineList &lines, const LineCallback &callback);
+
+// Splits a parameter text into arguments by the Windows command-line rules: blanks and tabs
+// separate, double quotes group (a doubled quote inside quotes is a literal quote), and
+// backslashes are literal except before a quote, where each pair gives one backslash and an
+// odd one makes the quote literal.
+std::vector<std::string> splitCommandLine(const std::string &text);
+
+} // namespace ConsoleApp

@@ -1,0 +1,369 @@
+#include "build/_Compile.h"
+
+#include "build/_Errors.h"
+#include "build/_rebuild.h"
+#include "classtree/EditPackages.h"
+#include "classtree/_SystemPackages.h"
+#include "platform/FileSystem.h"
+#include "platform/UserMessages.h"
+#include "shell/_Main.h"
+#include "shell/_OutputLog.h"
+#include "shell/_Prefs.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+TCompile *Compile = nullptr;
+
+namespace {
+
+QString latin1(const std::string &s)
+{
+    return QString::fromLatin1(s.data(), qsizetype(s.size()));
+}
+
+QLabel *plainLabel(const QString &text, const char *name = nullptr)
+{
+    auto *l = new QLabel(text);
+    l->setTextFormat(Qt::PlainText); // compiler text is never markup
+    if (name)
+        l->setObjectName(name);
+    return l;
+}
+
+// Window messages run at most this often while the compiler's lines stream in: often enough
+// that the window follows the output, rarely enough that a fast compiler is not slowed down.
+constexpr int PumpIntervalMs = 25;
+
+} // namespace
+
+std::vector<std::string> CompileEditPackages()
+{
+    // Read from the game's ini by the same rule as the System Packages window, until that
+    // window publishes its list.
+    if (!Main)
+        return {};
+    try {
+        const QString ini =
+            FileSystem::resolve(FileSystem::resolve(Main->GamePath, "System"), Main->GameINI);
+        return EditPackages::ReadIniFile(ini);
+    } catch (const std::exception &) {
+        return {};
+    }
+}
+
+TCompile::TCompile() : QDialog(Main), run_(*this)
+{
+    Compile = this;
+    setObjectName("Compile");
+    setWindowTitle("Compiling...");
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+
+    auto *layout = new QVBoxLayout(this);
+    CurrentTitle = plainLabel("Compiling...", "CurrentTitle");
+    CurrentTitle->setAlignment(Qt::AlignCenter);
+    QFont tf = CurrentTitle->font();
+    tf.setBold(true);
+    tf.setPixelSize(13);
+    CurrentTitle->setFont(tf);
+    layout->addWidget(CurrentTitle);
+
+    auto *pkgRow = new QHBoxLayout;
+    pkgRow->addWidget(plainLabel("Package:"));
+    PkgName = plainLabel("", "PkgName");
+    PkgName->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    pkgRow->addWidget(PkgName, 1);
+    layout->addLayout(pkgRow);
+
+    Status = plainLabel("", "Status");
+    Status->setAlignment(Qt::AlignCenter);
+    Status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    QFont sf = Status->font();
+    sf.setBold(true);
+    Status->setFont(sf);
+    layout->addWidget(Status);
+
+    AllPkg = new QProgressBar;
+    AllPkg->setObjectName("AllPkg");
+    AllPkg->setTextVisible(false);
+    AllPkg->setRange(0, 0);
+    AllPkg->setMaximum(1);
+    AllPkg->setStyleSheet("QProgressBar { background: palette(window); border: 1px solid gray; }"
+                          "QProgressBar::chunk { background: navy; }");
+    layout->addWidget(AllPkg);
+
+    auto *counts = new QHBoxLayout;
+    VSCWarnings = plainLabel("0 Warnings", "VSCWarnings");
+    VSCErrors = plainLabel("0 Errors", "VSCErrors");
+    counts->addWidget(VSCWarnings);
+    counts->addStretch();
+    counts->addWidget(VSCErrors);
+    layout->addLayout(counts);
+
+    Button1 = new QPushButton("Ok");
+    Button1->setObjectName("Button1");
+    Button1->setDefault(true);
+    Button1->setEnabled(false);
+    connect(Button1, &QPushButton::clicked, this, [this] { guarded([this] { Button1Click(); }); });
+    layout->addWidget(Button1, 0, Qt::AlignHCenter);
+
+    StatusBar1 = new QStatusBar;
+    StatusBar1->setObjectName("StatusBar1");
+    StatusBar1->setSizeGripEnabled(false);
+    const int widths[3] = {266, 50, 50};
+    const char *texts[3] = {"", "NoBind", "Release Mode"};
+    for (int i = 0; i < 3; ++i) {
+        StatusPanel[i] = plainLabel(texts[i]);
+        StatusPanel[i]->setFixedWidth(widths[i]);
+        StatusPanel[i]->setFrameShape(QFrame::Panel);
+        StatusPanel[i]->setFrameShadow(QFrame::Sunken);
+        if (i > 0)
+            StatusPanel[i]->setAlignment(Qt::AlignCenter);
+        StatusBar1->addWidget(StatusPanel[i]);
+    }
+    layout->addWidget(StatusBar1);
+    resize(380, 200);
+
+    if (Main)
+        Main->EndRunningWork = [this] {
+            if (running_)
+                run_.cancel();
+        };
+}
+
+TCompile::~TCompile()
+{
+    if (Main)
+        Main->EndRunningWork = nullptr;
+    if (Compile == this)
+        Compile = nullptr;
+}
+
+void TCompile::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    CentreOnMain(this);
+}
+
+void TCompile::closeEvent(QCloseEvent *e)
+{
+    // Only the Ok button or the run itself closes the window.
+    if (running_ || !Button1->isEnabled())
+        e->ignore();
+    else
+        QDialog::closeEvent(e);
+}
+
+void TCompile::reject()
+{
+    if (!running_ && Button1->isEnabled())
+        hide();
+}
+
+void TCompile::Button1Click()
+{
+    hide();
+}
+
+void TCompile::resetWindow()
+{
+    PkgName->clear();
+    Status->clear();
+    AllPkg->setMaximum(1);
+    AllPkg->setValue(0);
+    if (Errors)
+        Errors->Clear();
+    VSCErrors->setText("0 Errors");
+    VSCWarnings->setText("0 Warnings");
+    CurrentTitle->setText("Compiling...");
+    CurrentTitle->setStyleSheet("color: black;");
+    Button1->setEnabled(false);
+    const bool noBind = Main && Main->NoBind && Main->NoBind->isChecked();
+    StatusPanel[1]->setFrameShadow(noBind ? QFrame::Sunken : QFrame::Raised);
+    StatusPanel[2]->setText(Main && Main->CompileMode ? Main->CompileMode->currentText()
+                                                      : QString("Release Mode"));
+}
+
+void TCompile::RunCompile()
+{
+    // One run at a time: a second Compile while one runs only brings its window forward.
+    if (running_) {
+        if (isVisible()) {
+            raise();
+            activateWindow();
+        }
+        return;
+    }
+    running_ = true;
+    struct Done {
+        bool &flag;
+        ~Done() { flag = false; }
+    } done{running_};
+
+    AutoCloseAtStart = Prefs && Prefs->AutoCloseCompile->isChecked();
+    resetWindow();
+
+    CompileSettings s;
+    if (Main) {
+        s.gamePath = Main->GamePath;
+        s.compCmd = Main->CompCmd.toLatin1().toStdString();
+        s.noBind = Main->NoBind && Main->NoBind->isChecked();
+        s.debug = Main->CompileMode && Main->CompileMode->currentIndex() == 1;
+    }
+    s.checkAll = Prefs && Prefs->CheckAll->isChecked();
+
+    const CompileRun::Outcome outcome = run_.run(s);
+    if (outcome == CompileRun::Outcome::NothingToCompile ||
+        outcome == CompileRun::Outcome::Cancelled || outcome == CompileRun::Outcome::Stopped)
+        hide();
+}
+
+bool TCompile::saveAll()
+{
+    return !Main || Main->SaveAll1Click();
+}
+
+std::vector<std::string> TCompile::editPackages()
+{
+    return CompileEditPackages();
+}
+
+bool TCompile::isDefaultPackage(const std::string &package)
+{
+    return Main && Main->IsDefaultPackage(package);
+}
+
+bool TCompile::backupFile(const QString &path)
+{
+    return Main && Main->BackupFile(path);
+}
+
+bool TCompile::tryDeleteFile(const QString &path)
+{
+    return Main && Main->TryDeleteFile(path);
+}
+
+void TCompile::logStatus(const QString &msg)
+{
+    if (Main)
+        Main->LogStatus(msg);
+}
+
+void TCompile::showInfo(const QString &msg)
+{
+    if (Prefs)
+        Prefs->ShowInfo(msg);
+}
+
+void TCompile::showError(const QString &msg)
+{
+    if (Prefs)
+        Prefs->ShowError(msg);
+    else
+        UserMessages::instance().showError(msg);
+}
+
+void TCompile::showException(const std::exception &e)
+{
+    showDefaultError(e);
+}
+
+bool TCompile::preview(const std::vector<std::string> &packages)
+{
+    if (!rebuild)
+        return true;
+    rebuild->BuildList->clear();
+    for (const std::string &p : packages)
+        rebuild->BuildList->addItem(latin1(p));
+    if (!Prefs || !Prefs->PreviewCompile->isChecked())
+        return true;
+    return rebuild->exec() == QDialog::Accepted;
+}
+
+void TCompile::started(int gaugeMax, const QString &commandText)
+{
+    AllPkg->setMaximum(std::max(1, gaugeMax));
+    AllPkg->setValue(0);
+    StatusPanel[0]->setText(commandText);
+    show();
+    raise();
+    activateWindow();
+    setFocus();
+    sincePump_.start();
+}
+
+void TCompile::outputLine(const std::string &line)
+{
+    if (OutputLog)
+        OutputLog->AppendLine(latin1(line));
+    else
+        logStatus(latin1(line));
+}
+
+void TCompile::errorLine(const std::string &line)
+{
+    if (Errors)
+        Errors->AppendLine(line);
+}
+
+void TCompile::showState(const CompileProgress &state)
+{
+    PkgName->setText(latin1(state.pkgName));
+    Status->setText(latin1(state.status));
+    AllPkg->setValue(std::min(state.steps, AllPkg->maximum()));
+    VSCErrors->setText(QString::number(state.errors.size()) + " Errors");
+    VSCWarnings->setText(QString::number(state.warnings.size()) + " Warnings");
+}
+
+void TCompile::pump(bool force)
+{
+    if (!force && sincePump_.isValid() && sincePump_.elapsed() < PumpIntervalMs)
+        return;
+    showState(run_.state());
+    QApplication::processEvents();
+    sincePump_.restart();
+}
+
+void TCompile::progress(const CompileProgress &, CompilerLineKind)
+{
+    pump(false);
+}
+
+void TCompile::idle()
+{
+    pump(false);
+}
+
+void TCompile::closeWindow()
+{
+    hide();
+}
+
+void TCompile::finished(bool failed, const CompileProgress &state, const QString &status)
+{
+    showState(state);
+    Button1->setEnabled(true);
+    Status->setText(failed ? status : QString());
+    AllPkg->setValue(AllPkg->maximum());
+    // The post-compile script of the preferences is kept, never run.
+    if (failed) {
+        CurrentTitle->setText("Finished, but there were errors!");
+        CurrentTitle->setStyleSheet("color: #ff0000;");
+    } else {
+        CurrentTitle->setText("Finished!");
+        CurrentTitle->setStyleSheet("color: black;");
+        if (autoCloseAfterRun(false, AutoCloseAtStart,
+                              Prefs && Prefs->AutoCloseCompile->isChecked()))
+            hide();
+    }
+}

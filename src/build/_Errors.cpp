@@ -1,0 +1,73 @@
+#include "build/_Errors.h"
+
+#include "shell/_Main.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QVBoxLayout>
+
+TErrors *Errors = nullptr;
+
+namespace {
+QFont logFont()
+{
+    QFont f;
+    f.setFamilies({"Courier New", "Liberation Mono"});
+    f.setStyleHint(QFont::Monospace);
+    f.setPixelSize(13);
+    return f;
+}
+} // namespace
+
+TErrors::TErrors() : TToolForm("Errors & Warnings", 52, "", "Errors", 7)
+{
+    Errors = this;
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    ErrorLog = new QsciScintilla(this);
+    ErrorLog->setObjectName("ErrorLog");
+    ErrorLog->setUtf8(false); // Latin-1: every byte of the compiler's output shows as itself
+    ErrorLog->setFont(logFont());
+    ErrorLog->setColor(Qt::black);
+    ErrorLog->setTabWidth(8);
+    ErrorLog->setMarginWidth(1, 0);
+    ErrorLog->setWrapMode(QsciScintilla::WrapNone);
+    ErrorLog->setContextMenuPolicy(Qt::NoContextMenu);
+    ErrorLog->setReadOnly(true);
+    layout->addWidget(ErrorLog);
+    // A double-click selects the whole line and nothing more.
+    connect(ErrorLog, &QsciScintilla::SCN_DOUBLECLICK, this, [this](int, int line, int) {
+        const int last = ErrorLog->lines() - 1;
+        if (line < last)
+            ErrorLog->setSelection(line, 0, line + 1, 0);
+        else
+            ErrorLog->setSelection(line, 0, line, ErrorLog->lineLength(line));
+    });
+}
+
+QAction *TErrors::ViewItem() const
+{
+    return Main ? Main->ErrorsandWarnings1 : nullptr;
+}
+
+void TErrors::Clear()
+{
+    ErrorLog->setReadOnly(false);
+    ErrorLog->clear();
+    ErrorLog->setReadOnly(true);
+}
+
+void TErrors::AppendLine(const std::string &line)
+{
+    const QString text = QString::fromLatin1(line.data(), qsizetype(line.size()));
+    ErrorLog->setReadOnly(false);
+    ErrorLog->append(ErrorLog->length() == 0 ? text : "\r\n" + text);
+    ErrorLog->setReadOnly(true);
+}
+
+QStringList TErrors::Lines() const
+{
+    if (ErrorLog->length() == 0)
+        return {};
+    return ErrorLog->text().split("\r\n");
+}

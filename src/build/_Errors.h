@@ -1,0 +1,23 @@
+#pragma once
+// The Errors & Warnings window: the error and warning lines of the latest compile run.
+#include "shell/_ToolForm.h"
+
+#include <string>
+
+class QsciScintilla;
+
+class TErrors : public TToolForm {
+    Q_OBJECT
+public:
+    TErrors();
+    QAction *ViewItem() const override;
+
+    QsciScintilla *ErrorLog = nullptr;
+
+    void Clear();
+    // Appends one line of compiler output (bytes), as plain text.
+    void AppendLine(const std::string &line);
+    QStringList Lines() const;
+};
+
+extern TErrors *Errors;

@@ -1,0 +1,29 @@
+#pragma once
+// The Game Log window: the game's log file, coloured by its line prefixes, reloaded by a 500 ms
+// poll whenever the file's date or size changed.
+#include "build/GameLogPoll.h"
+#include "shell/_ToolForm.h"
+
+class QsciScintilla;
+class QTimer;
+class TLogFileLexer;
+
+class TGameLog : public TToolForm {
+    Q_OBJECT
+public:
+    TGameLog();
+    QAction *ViewItem() const override;
+
+    QsciScintilla *LogSource = nullptr;
+    QTimer *Timer1 = nullptr;
+    TLogFileLexer *SyntaxParser1 = nullptr;
+
+    void Timer1Timer();
+    // G/System/<the game-log preference>.
+    QString LogPath() const;
+
+private:
+    GameLogPoll poll_; // holds LastLogAge
+};
+
+extern TGameLog *GameLog;

@@ -1,0 +1,8 @@
+// The main window's commands that belong to the compile run.
+#include "build/_Compile.h"
+#include "shell/_Main.h"
+
+void TMain::Compile1Click()
+{
+    Compile->RunCompile();
+}

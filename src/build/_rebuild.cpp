@@ -1,0 +1,53 @@
+#include "build/_rebuild.h"
+
+#include "shell/_Main.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+Trebuild *rebuild = nullptr;
+
+void CentreOnMain(QWidget *w)
+{
+    if (!Main)
+        return;
+    const QRect m = Main->frameGeometry();
+    w->move(m.left() + m.width() / 2 - w->width() / 2, m.top() + m.height() / 2 - w->height() / 2);
+}
+
+Trebuild::Trebuild() : QDialog(Main)
+{
+    rebuild = this;
+    setObjectName("rebuild");
+    setWindowTitle("Tolm - Rebuilding");
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint);
+    auto *layout = new QVBoxLayout(this);
+    auto *label = new QLabel("The following packages are out of date and need to be rebuilt...");
+    label->setTextFormat(Qt::PlainText);
+    layout->addWidget(label);
+    BuildList = new QListWidget;
+    BuildList->setObjectName("BuildList");
+    layout->addWidget(BuildList);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    OkButton = new QPushButton("OK");
+    OkButton->setObjectName("OkButton");
+    OkButton->setDefault(true);
+    CancelButton = new QPushButton("Cancel");
+    CancelButton->setObjectName("CancelButton");
+    buttons->addWidget(OkButton);
+    buttons->addWidget(CancelButton);
+    layout->addLayout(buttons);
+    connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    resize(360, 280);
+}
+
+void Trebuild::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    CentreOnMain(this);
+}

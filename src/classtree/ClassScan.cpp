@@ -1,0 +1,99 @@
+#include "classtree/ClassScan.h"
+
+#include "platform/FileSystem.h"
+
+#include <QFile>
+
+namespace ClassScan {
+
+QString ClassesFolder(const QString &gamePath, const std::string &package)
+{
+    QString pkgDir = FileSystem::resolve(gamePath, QFile::decodeName(QByteArray::fromStdString(package)));
+    return FileSystem::resolve(pkgDir, "Classes");
+}
+
+ClassNode *AddClass(ClassTree &tree, const std::string &package, const std::string &fileName,
+                    const HeaderParser::Names &names, const Hooks &hooks)
+{
+    if (names.ParentName.empty() && names.ClassName != "Object") {
+        if (hooks.showInfo)
+            hooks.showInfo("Could not parse " + fileName);
+        return nullptr;
+    }
+    ClassNode *node;
+    if (tree.Empty()) {
+        node = tree.Add(nullptr, names.ClassName);
+    } else {
+        if (tree.FindNode(names.ClassName, package))
+            return nullptr;
+        node = tree.Add(tree.FindNode(names.ParentName, std::string()), names.ClassName);
+    }
+    tree.SetClassFields(node, names.ClassName, names.ParentName, fileName, package);
+    // Classes found before their parent wait at the top level (or under an earlier class of
+    // the same name) until it comes; a move into the node's own subtree is refused.
+    for (ClassNode *child : tree.NodesWithParentName(names.ClassName))
+        if (child != node)
+            tree.MoveTo(child, node);
+    return node;
+}
+
+void AddClassFile(ClassTree &tree, const std::string &package, const QString &fileName,
+                  const Hooks &hooks)
+{
+    HeaderParser::Names names = HeaderParser::ParseClassHeader(fileName);
+    AddClass(tree, package, QFile::encodeName(fileName).toStdString(), names, hooks);
+}
+
+void ScanPackage(ClassTree &tree, const QString &gamePath, const std::string &package,
+                 const Hooks &hooks)
+{
+    const QString dir = ClassesFolder(gamePath, package);
+    if (!FileSystem::isDir(dir))
+        return;
+    for (const QString &name : FileSystem::listByExtension(dir, "vsc")) {
+        if (name.startsWith('.')) // hidden
+            continue;
+        if (hooks.log)
+            hooks.log("Parsing " + package + "." + QFile::encodeName(name).toStdString());
+        AddClassFile(tree, package, dir + "/" + name, hooks);
+    }
+}
+
+void ScanPackages(ClassTree &tree, const QString &gamePath,
+                  const std::vector<std::string> &packages, const Hooks &hooks)
+{
+    tree.Clear();
+    for (const std::string &p : packages)
+        ScanPackage(tree, gamePath, p, hooks);
+    tree.Sort();
+}
+
+bool ReparseClass(ClassTree &tree, int pos)
+{
+    ClassNode *node = tree.Item(pos);
+    if (!node)
+        return false;
+    HeaderParser::Names names =
+        HeaderParser::ParseClassHeader(QFile::decodeName(QByteArray::fromStdString(node->FileName())));
+    if (FileSystem::sameTextAscii(names.ParentName, node->ParentName()))
+        return false;
+    ClassNode *parent = tree.FindNode(names.ParentName, std::string());
+    if (!parent)
+        return false;
+    tree.SetParentName(node, names.ParentName);
+    tree.MoveTo(node, parent);
+    return true;
+}
+
+std::string DescribeClass(const ClassTree &tree, int pos)
+{
+    const ClassNode *n = tree.Item(pos);
+    if (!n)
+        return "Rogue File";
+    std::string s = n->PackageName() + "." + n->ClassName();
+    if (!n->ParentName().empty())
+        s += " (Child of " + n->ParentName() + ")";
+    return s;
+}
+
+} // namespace ClassScan

@@ -1,0 +1,282 @@
+#include "classtree/ClassStream.h"
+
+#include "platform/Errors.h"
+#include "platform/FileSystem.h"
+
+#include <cstring>
+
+namespace ClassStream {
+namespace {
+
+const char Magic[5] = {'\r', 'T', 'N', 'T', '\r'};
+
+// Offsets inside the node record.
+enum : int {
+    OffImage = 0,
+    OffSelectedImage = 4,
+    OffStateImage = 8,
+    OffOverlay = 12,
+    OffIntegralHeight = 16,
+    OffCheckState = 20,
+    OffCheckType = 21,
+    OffEnabled = 22,
+    OffExpanded = 23,
+    OffSelected = 24,
+    OffData = 28,
+    OffChildCount = 32,
+    OffColor = 36,
+    OffParentColor = 40,
+    OffParentFont = 41,
+    OffFontHeight = 48,
+    OffFontPitch = 52,
+    OffFontStyle = 53,
+    OffFontName = 55,
+    OffFontColor = 88,
+    OffText = 92,
+    OffClassName = 348,
+    OffParentName = 604,
+    OffFileName = 860,
+    OffPackageName = 1116,
+};
+
+void putInt(char *buf, int off, int32_t v)
+{
+    uint32_t u = uint32_t(v);
+    for (int i = 0; i < 4; ++i)
+        buf[off + i] = char((u >> (8 * i)) & 0xff);
+}
+
+int32_t getInt(const char *buf, int off)
+{
+    uint32_t u = 0;
+    for (int i = 0; i < 4; ++i)
+        u |= uint32_t((unsigned char)buf[off + i]) << (8 * i);
+    return int32_t(u);
+}
+
+void putShortString(char *buf, int off, const std::string &s, size_t max)
+{
+    size_t n = std::min(s.size(), max);
+    buf[off] = char(n);
+    std::memcpy(buf + off + 1, s.data(), n);
+}
+
+std::string getShortString(const char *buf, int off, size_t max)
+{
+    size_t n = std::min<size_t>((unsigned char)buf[off], max);
+    return std::string(buf + off + 1, n);
+}
+
+void appendInt(std::string &out, int32_t v)
+{
+    char b[4];
+    putInt(b, 0, v);
+    out.append(b, 4);
+}
+
+void writeRecord(std::string &out, const ClassNode *n, char *buf)
+{
+    std::memset(buf, 0, RecordSize);
+    putShortString(buf, OffText, n->Text(), 255);
+    putShortString(buf, OffClassName, n->ClassName(), 255);
+    putShortString(buf, OffParentName, n->ParentName(), 255);
+    putShortString(buf, OffFileName, n->FileName(), 255);
+    putShortString(buf, OffPackageName, n->PackageName(), 255);
+    putInt(buf, OffImage, n->ImageIndex);
+    putInt(buf, OffSelectedImage, n->SelectedIndex);
+    putInt(buf, OffOverlay, n->OverlayIndex);
+    putInt(buf, OffStateImage, n->StateIndex);
+    putInt(buf, OffIntegralHeight, n->IntegralHeight);
+    buf[OffCheckState] = char(n->CheckState);
+    buf[OffCheckType] = char(n->CheckType);
+    buf[OffEnabled] = n->Enabled ? 1 : 0;
+    buf[OffExpanded] = n->Expanded() ? 1 : 0;
+    buf[OffSelected] = n->Selected ? 1 : 0;
+    putInt(buf, OffData, n->Data);
+    putInt(buf, OffColor, n->Color);
+    buf[OffParentColor] = n->ParentColor ? 1 : 0;
+    buf[OffParentFont] = n->ParentFont ? 1 : 0;
+    if (!n->ParentFont) {
+        putInt(buf, OffFontHeight, n->Font.Height);
+        putShortString(buf, OffFontName, n->Font.Name, 31);
+        buf[OffFontPitch] = char(n->Font.Pitch);
+        buf[OffFontStyle] = char(n->Font.Style);
+        putInt(buf, OffFontColor, n->Font.Color);
+    }
+    putInt(buf, OffChildCount, n->Count());
+    appendInt(out, RecordSize);
+    out.append(buf, RecordSize);
+}
+
+class Reader {
+public:
+    explicit Reader(const std::string &b) : b_(b) {}
+    void need(size_t n) const
+    {
+        if (b_.size() - p_ < n)
+            throw EStreamError("Stream read error");
+    }
+    int32_t readInt()
+    {
+        need(4);
+        int32_t v = getInt(b_.data() + p_, 0);
+        p_ += 4;
+        return v;
+    }
+    unsigned char readByte()
+    {
+        need(1);
+        return (unsigned char)b_[p_++];
+    }
+    void readInto(char *buf, size_t n)
+    {
+        need(n);
+        std::memcpy(buf, b_.data() + p_, n);
+        p_ += n;
+    }
+
+private:
+    const std::string &b_;
+    size_t p_ = 5; // behind the magic
+};
+
+// Reads one node entry into a new node under parent; returns it with its child count.
+ClassNode *readRecord(Reader &r, ClassTree &tree, ClassNode *parent, char *buf, int32_t &children,
+                      bool &expanded)
+{
+    if (r.readInt() != RecordSize)
+        throw EStreamError("Stream read error");
+    r.readInto(buf, RecordSize);
+    ClassNode *n = tree.Add(parent, getShortString(buf, OffText, 255));
+    tree.SetClassFields(n, getShortString(buf, OffClassName, 255),
+                        getShortString(buf, OffParentName, 255),
+                        getShortString(buf, OffFileName, 255),
+                        getShortString(buf, OffPackageName, 255));
+    n->ImageIndex = getInt(buf, OffImage);
+    n->SelectedIndex = getInt(buf, OffSelectedImage);
+    n->StateIndex = getInt(buf, OffStateImage);
+    n->CheckType = (unsigned char)buf[OffCheckType];
+    n->CheckState = (unsigned char)buf[OffCheckState];
+    n->Enabled = buf[OffEnabled] != 0;
+    n->Selected = buf[OffSelected] != 0;
+    expanded = buf[OffExpanded] != 0;
+    n->OverlayIndex = getInt(buf, OffOverlay);
+    n->IntegralHeight = getInt(buf, OffIntegralHeight);
+    n->Data = getInt(buf, OffData);
+    n->ParentColor = buf[OffParentColor] != 0;
+    if (!n->ParentColor)
+        n->Color = getInt(buf, OffColor);
+    n->ParentFont = buf[OffParentFont] != 0;
+    if (!n->ParentFont) {
+        n->Font.Height = getInt(buf, OffFontHeight);
+        n->Font.Name = getShortString(buf, OffFontName, 31);
+        n->Font.Pitch = (unsigned char)buf[OffFontPitch];
+        n->Font.Style = (unsigned char)buf[OffFontStyle];
+        n->Font.Color = getInt(buf, OffFontColor);
+    }
+    children = getInt(buf, OffChildCount);
+    return n;
+}
+
+void readBinary(const std::string &bytes, ClassTree &tree)
+{
+    Reader r(bytes);
+    tree.TopCheckType = r.readByte();
+    int32_t topCount = r.readInt();
+    std::string buffer(RecordSize, '\0');
+    char *buf = buffer.data();
+    // Each open node with the children it still has to read. The stack grows with the depth
+    // actually read, never with a count taken from the file.
+    struct Open {
+        ClassNode *node;
+        int32_t left;
+        bool expanded;
+    };
+    std::vector<Open> stack;
+    for (int32_t i = 0; i < topCount; ++i) {
+        int32_t kids;
+        bool exp;
+        ClassNode *n = readRecord(r, tree, nullptr, buf, kids, exp);
+        stack.push_back({n, kids, exp});
+        while (!stack.empty()) {
+            Open &top = stack.back();
+            if (top.left <= 0) {
+                // Last, because a node can be expanded only once its children are there.
+                top.node->SetExpanded(top.expanded);
+                stack.pop_back();
+                continue;
+            }
+            --top.left;
+            ClassNode *parent = top.node;
+            ClassNode *c = readRecord(r, tree, parent, buf, kids, exp);
+            stack.push_back({c, kids, exp});
+        }
+    }
+}
+
+void readText(const std::string &bytes, ClassTree &tree)
+{
+    std::vector<ClassNode *> last; // the last node read at each depth
+    size_t i = 0;
+    while (i < bytes.size()) {
+        size_t end = bytes.find_first_of("\r\n", i);
+        if (end == std::string::npos)
+            end = bytes.size();
+        size_t tabs = i;
+        while (tabs < end && bytes[tabs] == '\t')
+            ++tabs;
+        if (tabs < end) {
+            // A line deeper than one below the previous one hangs under the previous one.
+            size_t level = std::min(tabs - i, last.size());
+            ClassNode *parent = level == 0 ? nullptr : last[level - 1];
+            ClassNode *n = tree.Add(parent, bytes.substr(tabs, end - tabs));
+            last.resize(level);
+            last.push_back(n);
+        }
+        i = end;
+        if (i < bytes.size() && bytes[i] == '\r')
+            ++i;
+        if (i < bytes.size() && bytes[i] == '\n')
+            ++i;
+    }
+}
+
+} // namespace
+
+std::string Write(const ClassTree &tree)
+{
+    std::string out(Magic, 5);
+    out += char(tree.TopCheckType);
+    appendInt(out, int32_t(tree.TopLevel().size()));
+    out.reserve(out.size() + size_t(tree.Count()) * (4 + RecordSize));
+    std::string buffer(RecordSize, '\0');
+    for (const ClassNode *n : tree.PreOrder())
+        writeRecord(out, n, buffer.data());
+    return out;
+}
+
+void Read(const std::string &bytes, ClassTree &tree)
+{
+    tree.Clear();
+    tree.TopCheckType = 0;
+    if (bytes.size() >= 5 && std::memcmp(bytes.data(), Magic, 5) == 0)
+        readBinary(bytes, tree);
+    else
+        readText(bytes, tree);
+}
+
+void SaveToFile(const ClassTree &tree, const QString &path)
+{
+    if (!FileSystem::writeFileAtomic(path, Write(tree)))
+        throw EFileError("Cannot create file " + path.toStdString());
+}
+
+void LoadFromFile(ClassTree &tree, const QString &path)
+{
+    std::string bytes;
+    if (!FileSystem::readFile(path, bytes))
+        throw EFileError("Cannot open file " + path.toStdString());
+    Read(bytes, tree);
+}
+
+} // namespace ClassStream

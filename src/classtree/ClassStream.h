@@ -1,0 +1,30 @@
+#pragma once
+// The cache of the class model (ClassHierarchy.tolm): the node stream in its record form.
+//
+//   5 bytes  magic 0D 54 4E 54 0D
+//   1 byte   check type of the top level
+//   int32    number of top-level nodes
+//   then per node, in pre-order: int32 record length (1376), the 1376-byte record
+//
+// All integers are 32-bit little-endian. A file without the magic is read as the indented text
+// form (one node text per line, depth given by leading TABs); such nodes carry no class fields.
+#include "classtree/ClassTree.h"
+
+#include <QString>
+#include <string>
+
+namespace ClassStream {
+
+constexpr int RecordSize = 1376;
+
+std::string Write(const ClassTree &tree);
+// Replaces the tree's content with what bytes hold. A damaged stream throws EStreamError
+// ("Stream read error"); the nodes read up to there stay in the tree.
+void Read(const std::string &bytes, ClassTree &tree);
+
+// Writes the whole file atomically; EFileError ("Cannot create file <path>") on failure.
+void SaveToFile(const ClassTree &tree, const QString &path);
+// EFileError ("Cannot open file <path>") when the file cannot be read.
+void LoadFromFile(ClassTree &tree, const QString &path);
+
+} // namespace ClassStream

@@ -1,0 +1,144 @@
+#pragma once
+// The class model: one node per script class, a class's children being the classes that extend
+// it. Classes are addressed by position, the 0-based index of the node in a pre-order walk of
+// the whole tree; -1 (and any position outside the tree) means no class.
+//
+// Lookups by name and by file go through indexes, and the pre-order between two nodes is
+// decided from their ancestry and their order among siblings, so building a model of n classes
+// costs about n log n instead of n squared. The results are those of a plain walk in pre-order:
+// where several nodes match, the first in pre-order wins.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class ClassTree;
+
+// A font of a node's own (the cache file's font block); class nodes never have one.
+struct NodeFont {
+    int32_t Height = 0;
+    uint8_t Pitch = 0;
+    uint8_t Style = 0;
+    std::string Name;
+    int32_t Color = 0;
+};
+
+class ClassNode {
+public:
+    // The display text; in the class model it equals ClassName.
+    const std::string &Text() const { return text_; }
+    const std::string &ClassName() const { return className_; }
+    const std::string &ParentName() const { return parentName_; }
+    const std::string &FileName() const { return fileName_; }
+    const std::string &PackageName() const { return packageName_; }
+
+    ClassNode *Parent() const { return parent_; }
+    const std::vector<ClassNode *> &Children() const { return children_; }
+    int Count() const { return int(children_.size()); }
+    // A node can be expanded only while it has children.
+    bool Expanded() const { return expanded_ && !children_.empty(); }
+    void SetExpanded(bool on) { expanded_ = on; }
+
+    // The display state the tree control keeps for each node; the class model leaves it at
+    // these defaults, and the cache file carries it.
+    int32_t ImageIndex = -1, SelectedIndex = -1, StateIndex = -1, OverlayIndex = -1;
+    int32_t IntegralHeight = 1;
+    uint8_t CheckState = 0;
+    uint8_t CheckType = 0; // of the node's children
+    bool Enabled = true;
+    bool Selected = false;
+    int32_t Data = 0;
+    bool ParentColor = true;
+    int32_t Color = 0;
+    bool ParentFont = true;
+    NodeFont Font;
+
+private:
+    friend class ClassTree;
+    std::string text_, className_, parentName_, fileName_, packageName_;
+    ClassNode *parent_ = nullptr;
+    std::vector<ClassNode *> children_; // ordered by seq_
+    uint64_t seq_ = 0;                  // order among siblings
+    mutable int pos_ = -1;
+    bool expanded_ = false;
+};
+
+// The sort order of node texts: byte by byte, a to z taken as A to Z, other bytes by their
+// unsigned value; a prefix comes first. Negative, zero or positive.
+int CompareNodeText(const std::string &a, const std::string &b);
+
+class ClassTree {
+public:
+    ClassTree();
+    ~ClassTree();
+    ClassTree(const ClassTree &) = delete;
+    ClassTree &operator=(const ClassTree &) = delete;
+
+    void Clear();
+    bool Empty() const { return nodes_.empty(); }
+    int Count() const { return int(nodes_.size()); }
+    // The node at a position, nullptr outside 0 .. Count()-1.
+    ClassNode *Item(int pos) const;
+    // The position of a node of this tree, -1 for nullptr.
+    int IndexOf(const ClassNode *node) const;
+    const std::vector<ClassNode *> &TopLevel() const { return top_; }
+    // The nodes in pre-order.
+    const std::vector<ClassNode *> &PreOrder() const;
+
+    // Adds a node as the last child of parent, or as the last top-level node when parent is
+    // nullptr.
+    ClassNode *Add(ClassNode *parent, const std::string &text);
+    // Sets the four class strings (the setters only store; nothing is re-sorted).
+    void SetClassFields(ClassNode *node, const std::string &className,
+                        const std::string &parentName, const std::string &fileName,
+                        const std::string &packageName);
+    void SetParentName(ClassNode *node, const std::string &parentName);
+    // Moves node with its subtree to become the last child of target, which is then expanded.
+    // Refused (false) when target is the node itself or lies inside its subtree.
+    bool MoveTo(ClassNode *node, ClassNode *target);
+    // Orders the top level and the children of every node by CompareNodeText; nodes whose
+    // texts compare equal keep their order.
+    void Sort();
+
+    // True when a comes before b in pre-order.
+    bool Precedes(const ClassNode *a, const ClassNode *b) const;
+    // True when node lies in the subtree of root (root included).
+    static bool InSubtree(const ClassNode *node, const ClassNode *root);
+
+    // The first node in pre-order whose text equals name ignoring case and, when package is
+    // not empty, whose package equals it exactly; nullptr when name is empty or none matches.
+    ClassNode *FindNode(const std::string &name, const std::string &package) const;
+    // The first node in pre-order whose file name equals fileName ignoring case.
+    ClassNode *FindNodeByFile(const std::string &fileName) const;
+    int FindClass(const std::string &name, const std::string &package) const
+    {
+        return IndexOf(FindNode(name, package));
+    }
+    int FindClassByFile(const std::string &fileName) const
+    {
+        return IndexOf(FindNodeByFile(fileName));
+    }
+    // Every node whose parent name equals name ignoring case, in pre-order.
+    std::vector<ClassNode *> NodesWithParentName(const std::string &name) const;
+
+    // The check type the tree applies to its top-level nodes (carried by the cache file).
+    uint8_t TopCheckType = 0;
+
+private:
+    using Index = std::unordered_map<std::string, std::vector<ClassNode *>>;
+    static void IndexAdd(Index &ix, const std::string &key, ClassNode *n);
+    static void IndexRemove(Index &ix, const std::string &key, ClassNode *n);
+    ClassNode *FirstOf(const std::vector<ClassNode *> *list,
+                       const std::function<bool(const ClassNode *)> &accept) const;
+    std::vector<ClassNode *> &SiblingsOf(ClassNode *node);
+    void Renumber() const;
+
+    std::vector<std::unique_ptr<ClassNode>> nodes_; // owns every node; children are links
+    std::vector<ClassNode *> top_;
+    uint64_t nextSeq_ = 1;
+    mutable std::vector<ClassNode *> order_;
+    mutable bool orderValid_ = true;
+    Index byName_, byParent_, byFile_;
+};

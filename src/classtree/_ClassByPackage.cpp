@@ -1,0 +1,156 @@
+#include "classtree/_ClassByPackage.h"
+
+#include "classtree/ClassTree.h"
+#include "classtree/_Hierarchy.h"
+#include "platform/UserMessages.h"
+#include "shell/_Main.h"
+
+#include <QCollator>
+#include <QEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <unordered_map>
+
+TClassByPackage *ClassByPackage = nullptr;
+
+namespace {
+QString display(const std::string &bytes)
+{
+    return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
+}
+} // namespace
+
+TClassByPackage::TClassByPackage() : TToolForm("Class by Package List", 29, "Package", "ClassByPackage", 2)
+{
+    ::ClassByPackage = this;
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto *panel = new QFrame(this);
+    panel->setObjectName("Panel1");
+    panel->setFrameShape(QFrame::Panel);
+    panel->setFrameShadow(QFrame::Sunken);
+    panel->setFixedHeight(28);
+    Panel1 = panel;
+    auto *label = new QLabel("Quick Find:", panel);
+    label->move(6, 6);
+    label->adjustSize();
+    QuickFind = new QLineEdit(panel);
+    QuickFind->setObjectName("QuickFind");
+    QuickFind->move(label->x() + label->width() + 6, 3);
+    QuickFind->resize(100, 22);
+    panel->installEventFilter(this);
+    layout->addWidget(panel);
+
+    ClassByPackage = new QTreeWidget(this);
+    ClassByPackage->setObjectName("ClassByPackage");
+    ClassByPackage->setHeaderHidden(true);
+    ClassByPackage->setColumnCount(1);
+    ClassByPackage->setExpandsOnDoubleClick(true);
+    ClassByPackage->setEditTriggers(QAbstractItemView::EditKeyPressed |
+                                    QAbstractItemView::SelectedClicked);
+    QPalette pal = ClassByPackage->palette();
+    pal.setColor(QPalette::Base, pal.color(QPalette::Window));
+    ClassByPackage->setPalette(pal);
+    layout->addWidget(ClassByPackage, 1);
+
+    connect(ClassByPackage, &QTreeWidget::itemDoubleClicked, this,
+            [this] { guarded([this] { ClassByPackageDblClick(); }); });
+}
+
+QAction *TClassByPackage::ViewItem() const
+{
+    return Main ? Main->ClassbyPackages1 : nullptr;
+}
+
+void TClassByPackage::FormCreate()
+{
+    TToolForm::FormCreate();
+}
+
+void TClassByPackage::FormResize()
+{
+    TToolForm::FormResize();
+}
+
+void TClassByPackage::FormEndDock()
+{
+    TToolForm::FormEndDock();
+}
+
+bool TClassByPackage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == Panel1 && event->type() == QEvent::Resize)
+        Panel1Resize();
+    return TToolForm::eventFilter(watched, event);
+}
+
+void TClassByPackage::Panel1Resize()
+{
+    QuickFind->resize(std::max(0, Panel1->width() - QuickFind->x() - 10), QuickFind->height());
+}
+
+void TClassByPackage::FillFromTree(const ClassTree &tree)
+{
+    if (tree.Empty())
+        return;
+    ClassByPackage->hide();
+    ClassByPackage->clear();
+
+    // Group in pre-order, package names compared exactly; then sort every level with the
+    // locale's case-sensitive comparison. Made apart from the view and put in place at once.
+    struct Group {
+        QString name;
+        std::vector<QString> classes;
+    };
+    std::vector<Group> groups;
+    std::unordered_map<std::string, size_t> byName;
+    for (const ClassNode *n : tree.PreOrder()) {
+        auto [it, added] = byName.try_emplace(n->PackageName(), groups.size());
+        if (added)
+            groups.push_back({display(n->PackageName()), {}});
+        groups[it->second].classes.push_back(display(n->ClassName()));
+    }
+    QCollator coll(QLocale::system());
+    coll.setCaseSensitivity(Qt::CaseSensitive);
+    auto less = [&](const QString &a, const QString &b) { return coll.compare(a, b) < 0; };
+    std::stable_sort(groups.begin(), groups.end(),
+                     [&](const Group &a, const Group &b) { return less(a.name, b.name); });
+    QList<QTreeWidgetItem *> tops;
+    for (Group &g : groups) {
+        std::stable_sort(g.classes.begin(), g.classes.end(), less);
+        auto *pkg = new QTreeWidgetItem(QStringList{g.name});
+        pkg->setFlags(pkg->flags() | Qt::ItemIsEditable);
+        QList<QTreeWidgetItem *> kids;
+        for (const QString &c : g.classes) {
+            auto *item = new QTreeWidgetItem(QStringList{c});
+            item->setFlags(item->flags() | Qt::ItemIsEditable);
+            kids.append(item);
+        }
+        pkg->addChildren(kids);
+        tops.append(pkg);
+    }
+    ClassByPackage->addTopLevelItems(tops);
+    ClassByPackage->show();
+}
+
+void TClassByPackage::ClassByPackageDblClick()
+{
+    const auto sel = ClassByPackage->selectedItems();
+    if (sel.isEmpty() || !sel.first()->parent())
+        return;
+    if (!Hierarchy)
+        return;
+    const QByteArray name = sel.first()->text(0).toLatin1();
+    const ClassNode *n = Hierarchy->ClassTree.Item(Hierarchy->FindClass(name.toStdString(), std::string()));
+    if (n)
+        OpenClassFile(n->FileName());
+}

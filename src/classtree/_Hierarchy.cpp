@@ -1,0 +1,397 @@
+#include "classtree/_Hierarchy.h"
+
+#include "classtree/ClassScan.h"
+#include "classtree/ClassStream.h"
+#include "classtree/_ClassByPackage.h"
+#include "classtree/_SystemPackages.h"
+#include "platform/FileSystem.h"
+#include "platform/UserMessages.h"
+#include "shell/_Loading.h"
+#include "shell/_Main.h"
+#include "shell/_Prefs.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QEvent>
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QStatusBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+THierarchy *Hierarchy = nullptr;
+
+namespace {
+
+enum Role { RoleClassName = Qt::UserRole, RoleParentName, RoleFileName, RolePackageName };
+
+QString display(const std::string &bytes)
+{
+    return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
+}
+
+std::string roleBytes(const QTreeWidgetItem *item, int role)
+{
+    return item ? item->data(0, role).toByteArray().toStdString() : std::string();
+}
+
+void log(const QString &msg)
+{
+    if (Main)
+        Main->LogStatus(msg);
+}
+
+// The view's copy of a model node: its text and the four class strings.
+QTreeWidgetItem *copyNode(const ClassNode *n)
+{
+    auto *item = new QTreeWidgetItem(QStringList{display(n->Text())});
+    item->setData(0, RoleClassName, QByteArray::fromStdString(n->ClassName()));
+    item->setData(0, RoleParentName, QByteArray::fromStdString(n->ParentName()));
+    item->setData(0, RoleFileName, QByteArray::fromStdString(n->FileName()));
+    item->setData(0, RolePackageName, QByteArray::fromStdString(n->PackageName()));
+    return item;
+}
+
+} // namespace
+
+void OpenClassFile(const std::string &fileName)
+{
+    const QString path = QFile::decodeName(QByteArray::fromStdString(fileName));
+    if (Hierarchy && Hierarchy->OpenFileFn)
+        Hierarchy->OpenFileFn(path);
+    else if (Main)
+        Main->OpenFile(path);
+}
+
+THierarchy::THierarchy() : TToolForm("Class Hierarchy", 30, "Object", "Hierarchy", 1)
+{
+    Hierarchy = this;
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto *top = new QWidget(this);
+    top->setObjectName("Panel1");
+    auto *topLayout = new QHBoxLayout(top);
+    topLayout->setContentsMargins(4, 2, 4, 2);
+    ActorsOnly = new QCheckBox("Actors Only...", top);
+    ActorsOnly->setObjectName("ActorsOnly");
+    topLayout->addWidget(ActorsOnly);
+    topLayout->addStretch(1);
+    layout->addWidget(top);
+
+    ClassView = new QTreeWidget(this);
+    ClassView->setObjectName("ClassView");
+    ClassView->setHeaderHidden(true);
+    ClassView->setColumnCount(1);
+    ClassView->setRootIsDecorated(true);
+    ClassView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ClassView->setExpandsOnDoubleClick(false);
+    ClassView->setSelectionMode(QAbstractItemView::SingleSelection);
+    ClassView->setContextMenuPolicy(Qt::CustomContextMenu);
+    ClassView->setMouseTracking(true);
+    ClassView->viewport()->installEventFilter(this);
+    {
+        // Menu-coloured background; the selection is hidden while the view has no focus.
+        QPalette pal = ClassView->palette();
+        pal.setColor(QPalette::Base, pal.color(QPalette::Window));
+        pal.setColor(QPalette::Inactive, QPalette::Highlight, pal.color(QPalette::Window));
+        pal.setColor(QPalette::Inactive, QPalette::HighlightedText, pal.color(QPalette::Text));
+        ClassView->setPalette(pal);
+    }
+    layout->addWidget(ClassView, 1);
+
+    HierarchyStatus = new QStatusBar(this);
+    HierarchyStatus->setObjectName("HierarchyStatus");
+    HierarchyStatus->setSizeGripEnabled(false);
+    StatusPanel0 = new QLabel(HierarchyStatus);
+    StatusPanel1 = new QLabel(HierarchyStatus);
+    for (QLabel *l : {StatusPanel0, StatusPanel1}) {
+        l->setAlignment(Qt::AlignCenter);
+        l->setFrameShape(QFrame::Panel);
+        l->setFrameShadow(QFrame::Sunken);
+    }
+    HierarchyStatus->addWidget(StatusPanel0);
+    HierarchyStatus->addWidget(StatusPanel1, 1);
+    HierarchyStatus->installEventFilter(this);
+    layout->addWidget(HierarchyStatus);
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName("PopupMenu1");
+    for (const char *t : {"Create New Class", "Delete Class", "-", "Change Package",
+                          "Default Properties", "-", "Rebuild Hierarchy", "-", "Collapse All",
+                          "Expand All", "-", "Hide Branch", "Show All Branches"}) {
+        if (QString(t) == "-")
+            PopupMenu1->addSeparator();
+        else
+            PopupMenu1->addAction(t);
+    }
+
+    connect(ActorsOnly, &QCheckBox::toggled, this, [this] { guarded([this] { ActorsOnlyClick(); }); });
+    connect(ClassView, &QTreeWidget::itemSelectionChanged, this, [this] { ClassViewChange(); });
+    connect(ClassView, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem *item, int) {
+        guarded([this, item] { ClassViewDblClick(item); });
+    });
+    connect(ClassView, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
+        // A right click selects the node under the pointer.
+        if (QTreeWidgetItem *item = ClassView->itemAt(p))
+            ClassView->setCurrentItem(item);
+        PopupMenu1->popup(ClassView->viewport()->mapToGlobal(p));
+    });
+}
+
+QAction *THierarchy::ViewItem() const
+{
+    return Main ? Main->Hierarchy1 : nullptr;
+}
+
+void THierarchy::FormCreate()
+{
+    TToolForm::FormCreate();
+    HiddenBranches.clear();
+    ActorsOnly->setChecked(Main->ReadIniBool("Hierarchy", "ActorsOnly", true));
+}
+
+void THierarchy::FormResize()
+{
+    TToolForm::FormResize();
+    layoutStatus();
+}
+
+void THierarchy::FormEndDock()
+{
+    TToolForm::FormEndDock();
+}
+
+void THierarchy::layoutStatus()
+{
+    StatusPanel0->setFixedWidth(HierarchyStatus->width() / 2);
+}
+
+bool THierarchy::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == HierarchyStatus && event->type() == QEvent::Resize)
+        layoutStatus();
+    else if (watched == ClassView->viewport() && event->type() == QEvent::MouseMove)
+        ClassViewMouseMove(static_cast<QMouseEvent *>(event)->position().toPoint());
+    return TToolForm::eventFilter(watched, event);
+}
+
+std::string THierarchy::NodeClassName(const QTreeWidgetItem *item)
+{
+    return roleBytes(item, RoleClassName);
+}
+std::string THierarchy::NodeParentName(const QTreeWidgetItem *item)
+{
+    return roleBytes(item, RoleParentName);
+}
+std::string THierarchy::NodeFileName(const QTreeWidgetItem *item)
+{
+    return roleBytes(item, RoleFileName);
+}
+std::string THierarchy::NodePackageName(const QTreeWidgetItem *item)
+{
+    return roleBytes(item, RolePackageName);
+}
+
+QString THierarchy::CachePath() const
+{
+    return (Main ? Main->TolmDir() : QString(".")) + "/ClassHierarchy.tolm";
+}
+
+void THierarchy::notifyModelChanged()
+{
+    if (onModelChanged)
+        onModelChanged();
+}
+
+void THierarchy::openFile(const QString &path)
+{
+    OpenClassFile(QFile::encodeName(path).toStdString());
+}
+
+// ---- the model ---------------------------------------------------------------------------
+
+void THierarchy::LoadFromFile(const QString &path)
+{
+    try {
+        ClassStream::LoadFromFile(ClassTree, path);
+    } catch (...) {
+        notifyModelChanged();
+        throw;
+    }
+    notifyModelChanged();
+}
+
+void THierarchy::RebuildHierarchy()
+{
+    // The splash lets window messages run once; a rebuild asked for meanwhile is dropped.
+    if (busy_)
+        return;
+    busy_ = true;
+    bool cleared = false;
+    auto finish = [&] {
+        if (Loading)
+            Loading->HideSplash();
+        QApplication::restoreOverrideCursor();
+        busy_ = false;
+        if (cleared)
+            notifyModelChanged();
+    };
+    try {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        if (Loading)
+            Loading->ShowSplash();
+        QCoreApplication::processEvents();
+
+        ClassTree.Clear();
+        ClassView->clear();
+        cleared = true;
+        ClassScan::Hooks hooks;
+        hooks.log = [](const std::string &s) { log(display(s)); };
+        hooks.showInfo = [](const std::string &s) {
+            if (Prefs)
+                Prefs->ShowInfo(display(s));
+            else
+                UserMessages::instance().showMessage(display(s));
+        };
+        const std::vector<std::string> packages =
+            SystemPackages ? SystemPackages->EditPackNames() : std::vector<std::string>();
+        const QString gamePath = Main ? Main->GamePath : QString();
+        ClassScan::ScanPackages(ClassTree, gamePath, packages, hooks);
+        ClassStream::SaveToFile(ClassTree, CachePath());
+        BuildView();
+        if (ClassByPackage)
+            ClassByPackage->FillFromTree(ClassTree);
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+}
+
+int THierarchy::FindClass(const std::string &name, const std::string &package) const
+{
+    return ClassTree.FindClass(name, package);
+}
+
+int THierarchy::FindClassByFile(const std::string &fileName) const
+{
+    return ClassTree.FindClassByFile(fileName);
+}
+
+void THierarchy::ReparseClass(int position)
+{
+    if (busy_)
+        return;
+    if (!ClassScan::ReparseClass(ClassTree, position))
+        return;
+    notifyModelChanged();
+    BuildView();
+    if (ClassByPackage)
+        ClassByPackage->FillFromTree(ClassTree);
+    ClassStream::SaveToFile(ClassTree, CachePath());
+}
+
+QString THierarchy::DescribeClass(int position) const
+{
+    return display(ClassScan::DescribeClass(ClassTree, position));
+}
+
+// ---- the view ------------------------------------------------------------------------------
+
+void THierarchy::BuildView()
+{
+    ClassView->hide();
+    log("Building Hierarchy");
+    ClassView->clear();
+
+    std::vector<const ClassNode *> roots;
+    if (ActorsOnly->isChecked()) {
+        for (const ClassNode *n : ClassTree.PreOrder())
+            if (FileSystem::upperAscii(n->ClassName()) == "ACTOR") {
+                roots.push_back(n);
+                break;
+            }
+    } else {
+        roots.assign(ClassTree.TopLevel().begin(), ClassTree.TopLevel().end());
+    }
+    auto hidden = [this](const ClassNode *n) {
+        return std::find(HiddenBranches.begin(), HiddenBranches.end(), n) != HiddenBranches.end();
+    };
+
+    // The copy is made apart from the view and put in place at once: no window message runs
+    // while it is made, so nothing can change the model half-way.
+    QList<QTreeWidgetItem *> tops;
+    std::vector<std::pair<const ClassNode *, QTreeWidgetItem *>> stack;
+    for (const ClassNode *r : roots) {
+        if (hidden(r))
+            continue;
+        QTreeWidgetItem *item = copyNode(r);
+        tops.append(item);
+        stack.push_back({r, item});
+        while (!stack.empty()) {
+            auto [n, it] = stack.back();
+            stack.pop_back();
+            QList<QTreeWidgetItem *> kids;
+            std::vector<std::pair<const ClassNode *, QTreeWidgetItem *>> pending;
+            for (const ClassNode *c : n->Children()) {
+                if (hidden(c))
+                    continue;
+                QTreeWidgetItem *ci = copyNode(c);
+                kids.append(ci);
+                pending.push_back({c, ci});
+            }
+            it->addChildren(kids);
+            stack.insert(stack.end(), pending.rbegin(), pending.rend());
+        }
+    }
+    ClassView->addTopLevelItems(tops);
+    // Every node collapsed but the first top-level one, which shows its children.
+    if (!tops.isEmpty())
+        tops.first()->setExpanded(true);
+    ClassView->show();
+}
+
+void THierarchy::ActorsOnlyClick()
+{
+    if (!Main || !Main->Started)
+        return;
+    if (!busy_) {
+        BuildView();
+        if (ClassByPackage)
+            ClassByPackage->FillFromTree(ClassTree);
+    }
+    Main->WriteIniBool("Hierarchy", "ActorsOnly", ActorsOnly->isChecked());
+}
+
+void THierarchy::ClassViewMouseMove(const QPoint &pos)
+{
+    if (QTreeWidgetItem *item = ClassView->itemAt(pos))
+        StatusPanel0->setText(display(NodePackageName(item) + "." + NodeClassName(item)));
+}
+
+void THierarchy::ClassViewChange()
+{
+    const auto sel = ClassView->selectedItems();
+    StatusPanel1->setText(sel.isEmpty() ? QString() : display(NodeClassName(sel.first())));
+}
+
+void THierarchy::ClassViewDblClick(QTreeWidgetItem *item)
+{
+    if (!item)
+        return;
+    const auto sel = ClassView->selectedItems();
+    const QTreeWidgetItem *target = sel.isEmpty() ? item : sel.first();
+    OpenClassFile(NodeFileName(target));
+    // A class node neither expands nor collapses on a double-click; other nodes toggle.
+    if (NodeClassName(item).empty())
+        item->setExpanded(!item->isExpanded());
+}

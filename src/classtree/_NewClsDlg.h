@@ -1,0 +1,10 @@
+#pragma once
+#include <QDialog>
+
+class TNewClsDlg : public QDialog {
+    Q_OBJECT
+public:
+    TNewClsDlg();
+};
+
+extern TNewClsDlg *NewClsDlg;

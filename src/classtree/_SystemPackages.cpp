@@ -1,0 +1,227 @@
+#include "classtree/_SystemPackages.h"
+
+#include "classtree/EditPackages.h"
+#include "platform/FileSystem.h"
+#include "shell/_Main.h"
+
+#include <QDateTime>
+#include <QEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
+#include <QSplitter>
+#include <QStyledItemDelegate>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+TSystemPackages *SystemPackages = nullptr;
+
+namespace {
+
+QString display(const std::string &bytes)
+{
+    return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
+}
+
+// Only the first column is edited in place.
+class FirstColumnDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override
+    {
+        if (index.column() != 0)
+            return nullptr;
+        return QStyledItemDelegate::createEditor(parent, option, index);
+    }
+};
+
+QTreeWidget *makeList(QWidget *parent, const char *name, const QString &col1)
+{
+    auto *list = new QTreeWidget(parent);
+    list->setObjectName(name);
+    list->setColumnCount(2);
+    list->setHeaderLabels({"Package", col1});
+    list->setRootIsDecorated(false);
+    list->setSortingEnabled(false);
+    list->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    list->setItemDelegate(new FirstColumnDelegate(list));
+    list->header()->setStretchLastSection(false);
+    list->setColumnWidth(0, 280);
+    list->setColumnWidth(1, 50);
+    QPalette pal = list->palette();
+    pal.setColor(QPalette::Base, pal.color(QPalette::Window));
+    list->setPalette(pal);
+    return list;
+}
+
+QWidget *makePanel(QWidget *parent, const QString &heading, QTreeWidget *&list, const char *name,
+                   const QString &col1)
+{
+    auto *panel = new QWidget(parent);
+    auto *l = new QVBoxLayout(panel);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->setSpacing(0);
+    auto *label = new QLabel(heading, panel);
+    label->setAlignment(Qt::AlignCenter);
+    label->setAutoFillBackground(true);
+    label->setStyleSheet("QLabel { color: yellow; background-color: navy; }");
+    l->addWidget(label);
+    list = makeList(panel, name, col1);
+    l->addWidget(list, 1);
+    return panel;
+}
+
+QTreeWidgetItem *addRow(QTreeWidget *list, const QString &a, const QString &b)
+{
+    auto *item = new QTreeWidgetItem(list, QStringList{a, b});
+    item->setFlags(item->flags() | Qt::ItemIsEditable);
+    return item;
+}
+
+} // namespace
+
+TSystemPackages::TSystemPackages() : TToolForm("System Packages...", 28, "System", "SystemPackages", 3)
+{
+    SystemPackages = this;
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    Splitter1 = new QSplitter(Qt::Vertical, this);
+    Splitter1->setObjectName("Splitter1");
+    Splitter1->addWidget(makePanel(Splitter1, "Edit Packages", EditPacks, "EditPacks", "Compiled"));
+    Splitter1->addWidget(makePanel(Splitter1, "Available Packages", AvailablePackages,
+                                   "AvailablePackages", "Exported"));
+    EditPacks->setSelectionBehavior(QAbstractItemView::SelectRows);
+    // The lower panel keeps its height; the upper one takes the rest.
+    Splitter1->setStretchFactor(0, 1);
+    Splitter1->setStretchFactor(1, 0);
+    layout->addWidget(Splitter1);
+    EditPacks->installEventFilter(this);
+    AvailablePackages->installEventFilter(this);
+}
+
+QAction *TSystemPackages::ViewItem() const
+{
+    return Main ? Main->SystemPackages1 : nullptr;
+}
+
+void TSystemPackages::FormCreate()
+{
+    TToolForm::FormCreate();
+    EditPacks->setColumnWidth(0, Main->ReadIniInt("SystemPackages", "EditPackCol0Width", 100));
+    EditPacks->setColumnWidth(1, Main->ReadIniInt("SystemPackages", "EditPackCol1Width", 100));
+    AvailablePackages->setColumnWidth(0, Main->ReadIniInt("SystemPackages", "AvailPackCol0Width", 100));
+    AvailablePackages->setColumnWidth(1, Main->ReadIniInt("SystemPackages", "AvailPackCol1Width", 100));
+    widthsApplied_ = true;
+}
+
+void TSystemPackages::FormResize()
+{
+    TToolForm::FormResize();
+    if (Main && !Main->Starting)
+        SaveColumnWidths();
+}
+
+void TSystemPackages::FormEndDock()
+{
+    TToolForm::FormEndDock();
+    SaveColumnWidths();
+}
+
+bool TSystemPackages::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((watched == EditPacks || watched == AvailablePackages) && event->type() == QEvent::Resize)
+        EditPacksResize();
+    return TToolForm::eventFilter(watched, event);
+}
+
+void TSystemPackages::EditPacksResize()
+{
+    if (widthsApplied_)
+        SaveColumnWidths();
+}
+
+void TSystemPackages::SaveColumnWidths()
+{
+    if (!Main)
+        return;
+    Main->WriteIniInt("SystemPackages", "EditPackCol0Width", EditPacks->columnWidth(0));
+    Main->WriteIniInt("SystemPackages", "EditPackCol1Width", EditPacks->columnWidth(1));
+    Main->WriteIniInt("SystemPackages", "AvailPackCol0Width", AvailablePackages->columnWidth(0));
+    Main->WriteIniInt("SystemPackages", "AvailPackCol1Width", AvailablePackages->columnWidth(1));
+}
+
+QString TSystemPackages::GameIniPath()
+{
+    const QString sys = FileSystem::resolve(Main->GamePath, "System");
+    return FileSystem::resolve(sys, Main->GameINI.isEmpty() ? QString("Brakmoor.ini") : Main->GameINI);
+}
+
+QString TSystemPackages::CompiledPackagePath(const std::string &name)
+{
+    const QString sys = FileSystem::resolve(Main->GamePath, "System");
+    return FileSystem::resolve(sys, QFile::decodeName(QByteArray::fromStdString(name)) + ".vlp");
+}
+
+QString TSystemPackages::CompileDateText(const QDateTime &t)
+{
+    const QLocale loc = QLocale::system();
+    QString text = loc.toString(t.date(), QLocale::ShortFormat);
+    if (t.time() != QTime(0, 0)) {
+        // The long time format without the time zone.
+        QString fmt = loc.timeFormat(QLocale::LongFormat);
+        fmt.remove(QLatin1Char('t'));
+        text += " " + loc.toString(t.time(), fmt.trimmed());
+    }
+    return text;
+}
+
+void TSystemPackages::ReadEditPackages()
+{
+    Main->LogStatus("Loading EditPackage List...");
+    EditPacks->clear();
+    const std::vector<std::string> names = EditPackages::ReadIniFile(GameIniPath());
+    PackageList.insert(PackageList.end(), names.begin(), names.end());
+}
+
+void TSystemPackages::FillEditPacks()
+{
+    for (const std::string &name : PackageList) {
+        const QFileInfo vlp(CompiledPackagePath(name));
+        addRow(EditPacks, display(name),
+               vlp.exists() ? CompileDateText(vlp.lastModified()) : QString("[ Not Compiled ]"));
+    }
+}
+
+void TSystemPackages::FillAvailablePackages()
+{
+    AvailablePackages->clear();
+    const QString sys = FileSystem::resolve(Main->GamePath, "System");
+    for (const QString &entry : FileSystem::list(sys, FileSystem::ListKind::All)) {
+        const int dot = entry.lastIndexOf('.');
+        if (dot < 0 || entry.mid(dot + 1).compare("vlp", Qt::CaseInsensitive) != 0)
+            continue;
+        const QString name = entry.left(dot);
+        const QString src = FileSystem::resolve(FileSystem::resolve(Main->GamePath, name), "Classes");
+        addRow(AvailablePackages, name, FileSystem::isDir(src) ? QString("Yes") : QString("   "));
+    }
+}
+
+bool TSystemPackages::LoadPackages()
+{
+    ReadEditPackages();
+    FillEditPacks();
+    FillAvailablePackages();
+    return EditPackages::UpdateSavedList(Main->TolmDir() + "/EditPackages.tolm",
+                                         Main->TolmDir() + "/ClassHierarchy.tolm", PackageList);
+}
+
+std::vector<std::string> TSystemPackages::EditPackNames() const
+{
+    std::vector<std::string> out;
+    for (int i = 0; i < EditPacks->topLevelItemCount(); ++i)
+        out.push_back(EditPacks->topLevelItem(i)->text(0).toLatin1().toStdString());
+    return out;
+}

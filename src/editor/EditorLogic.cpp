@@ -1,0 +1,207 @@
+#include "editor/EditorLogic.h"
+
+namespace EditorLogic {
+
+QString baseName(const QString &path)
+{
+    const int slash = path.lastIndexOf('/');
+    return slash < 0 ? path : path.mid(slash + 1);
+}
+
+QString folderOf(const QString &path)
+{
+    const int slash = path.lastIndexOf('/');
+    return slash < 0 ? QString() : path.left(slash + 1);
+}
+
+namespace {
+// The extension with its dot, or empty: the part from the last dot of the name.
+QString extensionOf(const QString &path)
+{
+    const QString name = baseName(path);
+    const int dot = name.lastIndexOf('.');
+    return dot < 0 ? QString() : name.mid(dot);
+}
+} // namespace
+
+QString schemeFileName(const QString &fileName)
+{
+    const QString ext = extensionOf(fileName);
+    if (ext.size() < 2)
+        return ".sch";
+    return ext.mid(1) + ".sch";
+}
+
+QString backupFileName(const QString &fileName)
+{
+    const QString folder = folderOf(fileName);
+    const QString name = baseName(fileName);
+    const int dot = name.lastIndexOf('.');
+    if (dot < 0)
+        return folder + "~" + name;
+    return folder + name.left(dot + 1) + "~" + name.mid(dot + 1);
+}
+
+QString untitledName(int count)
+{
+    return "NONAME" + QString::number(count + 1);
+}
+
+bool sameDocument(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+SourceStatus decideStatus(bool knownClass, bool defaultPackage, bool fileReadOnly)
+{
+    SourceStatus s;
+    s.isProtected = knownClass && defaultPackage;
+    if (s.isProtected) {
+        s.readOnly = true;
+        s.panel = "Protected";
+    } else {
+        s.readOnly = fileReadOnly;
+        s.panel = fileReadOnly ? "Not Checked-Out" : "Checked-Out";
+    }
+    return s;
+}
+
+QString classPanelText(const QString &description)
+{
+    return "  " + description;
+}
+
+QString statePanelText(bool readOnly, bool modified)
+{
+    if (readOnly)
+        return "Read-Only";
+    return modified ? "Modified" : QString();
+}
+
+QString caretPanelText(int line0, int column0)
+{
+    return QString::number(line0 + 1) + ": " + QString::number(column0 + 1);
+}
+
+QString modePanelText(bool overwrite)
+{
+    return overwrite ? "Overwrite" : "Insert";
+}
+
+QString reloadQuestion(const QString &caption)
+{
+    return baseName(caption) + " has been changed outside of Tolm, reload?";
+}
+
+QString saveQuestion(const QString &caption)
+{
+    return "The file " + caption + " has been modified.  Save it now?";
+}
+
+std::string toComponentText(const std::string &bytes, TextLayout &layout)
+{
+    layout = TextLayout();
+    const size_t first = bytes.find_first_of("\r\n");
+    if (first == std::string::npos)
+        return bytes;
+    if (bytes[first] == '\n')
+        layout.lineBreak = TextLayout::Lf;
+    else if (first + 1 < bytes.size() && bytes[first + 1] == '\n')
+        layout.lineBreak = TextLayout::CrLf;
+    else
+        layout.lineBreak = TextLayout::Cr;
+
+    std::string out;
+    out.reserve(bytes.size() + bytes.size() / 16);
+    size_t pos = 0;
+    size_t end = bytes.size();
+    // One final break belongs to the last line; it is given back by the save.
+    if (bytes.back() == '\n' || bytes.back() == '\r') {
+        layout.finalBreak = true;
+        end -= (bytes.size() >= 2 && bytes[bytes.size() - 2] == '\r' && bytes.back() == '\n') ? 2 : 1;
+    }
+    while (pos < end) {
+        const size_t br = bytes.find_first_of("\r\n", pos);
+        if (br == std::string::npos || br >= end) {
+            out.append(bytes, pos, end - pos);
+            break;
+        }
+        out.append(bytes, pos, br - pos);
+        out += "\r\n";
+        pos = br + ((bytes[br] == '\r' && br + 1 < bytes.size() && bytes[br + 1] == '\n') ? 2 : 1);
+    }
+    return out;
+}
+
+std::string toFileBytes(const std::string &text, const TextLayout &layout)
+{
+    const char *brk = layout.lineBreak == TextLayout::CrLf ? "\r\n"
+                      : layout.lineBreak == TextLayout::Lf ? "\n"
+                                                           : "\r";
+    std::string out;
+    out.reserve(text.size() + 2);
+    size_t pos = 0;
+    while (pos < text.size()) {
+        const size_t br = text.find_first_of("\r\n", pos);
+        if (br == std::string::npos) {
+            out.append(text, pos, std::string::npos);
+            break;
+        }
+        out.append(text, pos, br - pos);
+        out += brk;
+        pos = br + ((text[br] == '\r' && br + 1 < text.size() && text[br + 1] == '\n') ? 2 : 1);
+    }
+    if (layout.finalBreak)
+        out += brk;
+    return out;
+}
+
+std::string writeFileList(const QStringList &captions)
+{
+    std::string out;
+    for (const QString &c : captions) {
+        out += c.toLocal8Bit().toStdString();
+        out += "\r\n";
+    }
+    return out;
+}
+
+QStringList readFileList(const std::string &bytes)
+{
+    QStringList out;
+    size_t pos = 0;
+    while (pos < bytes.size()) {
+        size_t br = bytes.find_first_of("\r\n", pos);
+        const size_t end = br == std::string::npos ? bytes.size() : br;
+        const std::string line = bytes.substr(pos, end - pos);
+        if (!line.empty())
+            out << QString::fromLocal8Bit(line.data(), qsizetype(line.size()));
+        if (br == std::string::npos)
+            break;
+        pos = br + ((bytes[br] == '\r' && br + 1 < bytes.size() && bytes[br + 1] == '\n') ? 2 : 1);
+    }
+    return out;
+}
+
+CloseStep closeStep(bool readOnly, bool modified, bool saveAllChosen)
+{
+    if (readOnly || !modified)
+        return CloseStep::CloseNow;
+    return saveAllChosen ? CloseStep::SaveThenClose : CloseStep::Ask;
+}
+
+CloseAnswer closeAnswer(UserMessages::Answer a)
+{
+    switch (a) {
+    case UserMessages::Yes:
+        return CloseAnswer::SaveThenClose;
+    case UserMessages::No:
+        return CloseAnswer::CloseWithoutSave;
+    case UserMessages::All:
+        return CloseAnswer::SaveAllThenClose;
+    default:
+        return CloseAnswer::KeepOpen;
+    }
+}
+
+} // namespace EditorLogic

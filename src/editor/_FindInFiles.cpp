@@ -1,0 +1,9 @@
+#include "editor/_FindInFiles.h"
+
+TFindInFiles *FindInFiles = nullptr;
+
+TFindInFiles::TFindInFiles()
+{
+    FindInFiles = this;
+    setWindowTitle("Find in files...");
+}

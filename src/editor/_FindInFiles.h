@@ -1,0 +1,10 @@
+#pragma once
+#include <QDialog>
+
+class TFindInFiles : public QDialog {
+    Q_OBJECT
+public:
+    TFindInFiles();
+};
+
+extern TFindInFiles *FindInFiles;

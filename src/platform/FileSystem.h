@@ -1,0 +1,46 @@
+#pragma once
+// File operations the program needs, in one place: whole-file reads, atomic writes, listings in
+// name order, case-insensitive resolution of the fixed names of a game folder, the read-only
+// attribute and copies that keep the time stamp.
+#include <QString>
+#include <QStringList>
+#include <string>
+
+namespace FileSystem {
+
+// Reads the whole file into bytes. False (and bytes untouched) when it cannot be read.
+bool readFile(const QString &path, std::string &bytes);
+// Writes the whole file through a temporary file in the same folder and a rename, keeping the
+// permissions of a file it replaces. sync=false skips the flush to disk (for files that are
+// written often, such as the settings file).
+bool writeFileAtomic(const QString &path, const std::string &bytes, bool sync = true,
+                     QString *error = nullptr);
+
+bool exists(const QString &path);
+bool isFile(const QString &path);
+bool isDir(const QString &path);
+// The read-only attribute: the owner's write bit is clear (true for root as well).
+bool isReadOnly(const QString &path);
+qint64 fileSize(const QString &path); // -1 when missing
+
+// Resolves one name inside dir without regard to letter case: an exact match first, then the
+// first entry in name order whose name equals it case-insensitively. Returns the full path;
+// when nothing matches, dir + "/" + name as given.
+QString resolve(const QString &dir, const QString &name);
+// Resolves each component of a relative path below dir the same way.
+QString resolvePath(const QString &dir, const QString &relative);
+
+// Entries of dir in name order (byte order of the names). Files only, folders only, or both.
+enum class ListKind { Files, Dirs, All };
+QStringList list(const QString &dir, ListKind kind);
+// Files in dir whose extension (without dot) equals ext without regard to letter case.
+QStringList listByExtension(const QString &dir, const QString &ext);
+
+// Copies src to dst through a temporary file and a rename, keeping src's modification time.
+bool copyKeepTime(const QString &src, const QString &dst, QString *error = nullptr);
+
+// Letter case for the game's names: a to z equal A to Z; every other byte equals only itself.
+bool sameTextAscii(const std::string &a, const std::string &b);
+std::string upperAscii(std::string s);
+
+} // namespace FileSystem

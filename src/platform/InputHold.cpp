@@ -1,0 +1,44 @@
+#include "platform/InputHold.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QWidget>
+
+InputHold::InputHold()
+{
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+InputHold::~InputHold()
+{
+    QCoreApplication::instance()->removeEventFilter(this);
+    releasing_ = true;
+    for (Held &h : held_)
+        if (h.target)
+            QCoreApplication::postEvent(h.target, h.event.release());
+}
+
+bool InputHold::eventFilter(QObject *watched, QEvent *event)
+{
+    if (releasing_ || !watched->isWidgetType())
+        return false;
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::Close:
+        if (event->type() == QEvent::ShortcutOverride)
+            return true; // regenerated from the held key press
+        if (event->type() == QEvent::Close && !static_cast<QWidget *>(watched)->isWindow())
+            return false;
+        held_.push_back({watched, std::unique_ptr<QEvent>(event->clone())});
+        event->ignore();
+        return true;
+    default:
+        return false;
+    }
+}

@@ -1,0 +1,73 @@
+#pragma once
+// Every message box, question, file dialog and alert sound of the program goes through this
+// interface. The program installs the desktop implementation; tests install ScriptedMessages and
+// script the answers, so no test ever waits on a modal box.
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class QWidget;
+
+class UserMessages {
+public:
+    enum Answer { Ok, Yes, No, Cancel, All };
+
+    virtual ~UserMessages() = default;
+
+    // The plain message box: application title as caption, one OK button.
+    virtual void showMessage(const QString &text) = 0;
+    // The application's default error box (an error nothing handled).
+    virtual void showError(const QString &text) = 0;
+    // Yes/No question: Yes or No.
+    virtual Answer askYesNo(const QString &text) = 0;
+    // Yes/No/Cancel/All question (the "All" button answers Yes for this and every later file).
+    virtual Answer askYesNoCancelAll(const QString &text) = 0;
+    // File dialogs; an empty result means the user cancelled.
+    virtual QString openFileName(const QString &caption, const QString &dir,
+                                 const QString &filter) = 0;
+    virtual QStringList openFileNames(const QString &caption, const QString &dir,
+                                      const QString &filter) = 0;
+    virtual QString saveFileName(const QString &caption, const QString &initial,
+                                 const QString &filter) = 0;
+    // The system sound registered under alias ("SystemHand"), played asynchronously.
+    virtual void playAlert(const QString &alias) = 0;
+
+    static UserMessages &instance();
+    // Installs m (taking ownership); returns the previous one.
+    static std::unique_ptr<UserMessages> install(std::unique_ptr<UserMessages> m);
+};
+
+// The desktop implementation: Qt message boxes and file dialogs, the desktop's alert sound.
+class DesktopMessages : public UserMessages {
+public:
+    void showMessage(const QString &text) override;
+    void showError(const QString &text) override;
+    Answer askYesNo(const QString &text) override;
+    Answer askYesNoCancelAll(const QString &text) override;
+    QString openFileName(const QString &caption, const QString &dir, const QString &filter) override;
+    QStringList openFileNames(const QString &caption, const QString &dir,
+                              const QString &filter) override;
+    QString saveFileName(const QString &caption, const QString &initial,
+                         const QString &filter) override;
+    void playAlert(const QString &alias) override;
+};
+
+// Runs fn and turns an exception into the default error box: no exception crosses an event
+// handler. Returns false when an error was shown.
+template <typename Fn>
+bool guarded(Fn &&fn);
+
+void showDefaultError(const std::exception &e);
+
+#include <exception>
+template <typename Fn>
+bool guarded(Fn &&fn)
+{
+    try {
+        fn();
+        return true;
+    } catch (const std::exception &e) {
+        showDefaultError(e);
+        return false;
+    }
+}

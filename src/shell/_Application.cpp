@@ -1,0 +1,96 @@
+#include "shell/_Application.h"
+
+#include "build/_Compile.h"
+#include "build/_Errors.h"
+#include "build/_GameLog.h"
+#include "build/_rebuild.h"
+#include "classtree/_ClassByPackage.h"
+#include "classtree/_Hierarchy.h"
+#include "classtree/_NewClsDlg.h"
+#include "classtree/_SystemPackages.h"
+#include "editor/_FindInFiles.h"
+#include "editor/_ObjectBrowser.h"
+#include "editor/_SearchLog.h"
+#include "platform/UserMessages.h"
+#include "shell/_About.h"
+#include "shell/_Browser.h"
+#include "shell/_Loading.h"
+#include "shell/_Main.h"
+#include "shell/_OutputLog.h"
+#include "shell/_Prefs.h"
+
+#include <QApplication>
+
+void CreateWindows()
+{
+    // An error in a window's creation handler ends that handler only: the window exists and
+    // the creation of the others goes on.
+    new TMain();
+    guarded([] { Main->FormCreate(); });
+    new TBrowser();
+    Browser->Create();
+    (new THierarchy())->Create();
+    (new TClassByPackage())->Create();
+    (new TSystemPackages())->Create();
+    (new TObjectBrowser())->Create();
+    (new TErrors())->Create();
+    (new TGameLog())->Create();
+    (new TSearchLog())->Create();
+    (new TOutputLog())->Create();
+    new TLoading();
+    Loading->show();
+    new TAbout();
+    new TPrefs();
+    Prefs->Create();
+    new TFindInFiles();
+    new TCompile();
+    new Trebuild();
+    new TNewClsDlg();
+    // A main window whose creation handler failed is still shown when the message loop starts.
+    if (!Main->isVisible())
+        Main->show();
+}
+
+namespace {
+template <typename T>
+void destroy(T *&global)
+{
+    T *w = global;
+    global = nullptr;
+    delete w;
+}
+} // namespace
+
+void DestroyWindows()
+{
+    destroy(NewClsDlg);
+    destroy(rebuild);
+    destroy(Compile);
+    destroy(FindInFiles);
+    destroy(Prefs);
+    destroy(About);
+    destroy(Loading);
+    destroy(OutputLog);
+    destroy(SearchLog);
+    destroy(GameLog);
+    destroy(Errors);
+    destroy(ObjectBrowser);
+    destroy(SystemPackages);
+    destroy(ClassByPackage);
+    destroy(Hierarchy);
+    destroy(Browser);
+    destroy(Main);
+}
+
+int RunTolm(int argc, char **argv)
+{
+    // Wayland does not let a program place its own windows; take X11 where both are offered.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    QApplication app(argc, argv);
+    // The title only: a display name would be appended to every window title.
+    QCoreApplication::setApplicationName("Veltor Development Environment");
+    app.setQuitOnLastWindowClosed(false);
+    CreateWindows();
+    return app.exec();
+}

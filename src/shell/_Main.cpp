@@ -1,0 +1,736 @@
+#include "shell/_Main.h"
+
+#include "classtree/_ClassByPackage.h"
+#include "classtree/_Hierarchy.h"
+#include "classtree/_SystemPackages.h"
+#include "editor/_ObjectBrowser.h"
+#include "editor/_SearchLog.h"
+#include "build/_Errors.h"
+#include "build/_GameLog.h"
+#include "platform/Docking.h"
+#include "platform/FileSystem.h"
+#include "platform/InputHold.h"
+#include "platform/IniFile.h"
+#include "platform/Errors.h"
+#include "platform/UserMessages.h"
+#include "shell/_About.h"
+#include "shell/_Browser.h"
+#include "shell/_Loading.h"
+#include "shell/_OutputLog.h"
+#include "shell/_Prefs.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTime>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+TMain *Main = nullptr;
+QString TMain::ProgramFolderOverride;
+
+namespace {
+
+// Runs a function when the scope ends, on every path (errors included).
+template <typename Fn>
+struct AtExit {
+    Fn fn;
+    ~AtExit() { fn(); }
+};
+template <typename Fn>
+AtExit(Fn) -> AtExit<Fn>;
+
+QString longTime()
+{
+    // The user's long time format, without a time-zone part.
+    QString fmt = QLocale::system().timeFormat(QLocale::LongFormat);
+    fmt.remove(QLatin1Char('t'));
+    return QLocale::system().toString(QTime::currentTime(), fmt.trimmed());
+}
+
+} // namespace
+
+TMain::TMain()
+{
+    Main = this;
+    setObjectName("Main");
+    setWindowTitle("Veltor Development Environment - Alpha");
+    buildFrame();
+    buildMenus();
+    buildToolBars();
+    SetupDockSites();
+    resize(700, 500);
+}
+
+TMain::~TMain()
+{
+    if (Main == this)
+        Main = nullptr;
+}
+
+// ---- frame ------------------------------------------------------------------------------------
+
+void TMain::buildFrame()
+{
+    auto *central = new QWidget(this);
+    auto *outer = new QVBoxLayout(central);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+
+    auto *middle = new QHBoxLayout;
+    middle->setContentsMargins(0, 0, 0, 0);
+    middle->setSpacing(0);
+    LeftDockPanel = new TDragPanel(TDragPanel::SizeRight, central);
+    LeftDockPanel->setObjectName("LeftDockPanel");
+    LeftDock = new TDockSite(1, LeftDockPanel);
+    LeftDock->setObjectName("LeftDock");
+    LeftDockPanel->setContent(LeftDock);
+
+    MdiArea = new QMdiArea(central);
+    MdiArea->setObjectName("MdiArea");
+    MdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    MdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+
+    RightDockPanel = new TDragPanel(TDragPanel::SizeLeft, central);
+    RightDockPanel->setObjectName("RightDockPanel");
+    RightDock = new TDockSite(2, RightDockPanel);
+    RightDock->setObjectName("RightDock");
+    RightDockPanel->setContent(RightDock);
+
+    middle->addWidget(LeftDockPanel);
+    middle->addWidget(MdiArea, 1);
+    middle->addWidget(RightDockPanel);
+    outer->addLayout(middle, 1);
+
+    TabsPanel = new QWidget(central);
+    TabsPanel->setObjectName("TabsPanel");
+    auto *tabsLay = new QVBoxLayout(TabsPanel);
+    tabsLay->setContentsMargins(0, 0, 0, 0);
+    FileTabs = new QTabBar(TabsPanel);
+    FileTabs->setObjectName("FileTabs");
+    FileTabs->setExpanding(false);
+    FileTabs->setDrawBase(true);
+    tabsLay->addWidget(FileTabs);
+    TabsPanel->setFixedHeight(24);
+    outer->addWidget(TabsPanel);
+
+    BottomDockPanel = new TDragPanel(TDragPanel::SizeTop, central);
+    BottomDockPanel->setObjectName("BottomDockPanel");
+    auto *bottom = new QWidget(BottomDockPanel);
+    auto *bottomLay = new QVBoxLayout(bottom);
+    bottomLay->setContentsMargins(0, 0, 0, 0);
+    bottomLay->setSpacing(0);
+    OutputTabs = new TDockSite(3, bottom);
+    OutputTabs->setObjectName("OutputTabs");
+    OutputTabs->setTabPosition(QTabWidget::South);
+    OutputTabs->ShowImages = false;
+    StatusBar1 = new QStatusBar(bottom);
+    StatusBar1->setObjectName("StatusBar1");
+    StatusBar1->setSizeGripEnabled(false);
+    bottomLay->addWidget(OutputTabs, 1);
+    bottomLay->addWidget(StatusBar1);
+    BottomDockPanel->setContent(bottom);
+    outer->addWidget(BottomDockPanel);
+
+    setCentralWidget(central);
+}
+
+namespace {
+QAction *item(QMenu *menu, const char *name, const QString &caption,
+              const QKeySequence &key = QKeySequence())
+{
+    QAction *a = menu->addAction(caption);
+    a->setObjectName(name);
+    if (!key.isEmpty())
+        a->setShortcut(key);
+    return a;
+}
+} // namespace
+
+void TMain::buildMenus()
+{
+    QMenuBar *bar = menuBar();
+    bar->setObjectName("MainMenu1");
+
+    FileMenu = bar->addMenu("&File");
+    FileMenu->setObjectName("File1");
+    FileNewItem = item(FileMenu, "FileNewItem", "&New...", QKeySequence("Ctrl+N"));
+    FileMenu->addSeparator();
+    FileOpenItem = item(FileMenu, "FileOpenItem", "&Open", QKeySequence("Ctrl+O"));
+    FileMenu->addSeparator();
+    FileSaveItem = item(FileMenu, "FileSaveItem", "&Save", QKeySequence("Ctrl+S"));
+    FileSaveAsItem = item(FileMenu, "FileSaveAsItem", "Save &As...", QKeySequence("Ctrl+Alt+S"));
+    SaveProject1 = item(FileMenu, "SaveProject1", "Save Project");
+    SaveAll1 = item(FileMenu, "SaveAll1", "Save All", QKeySequence("Ctrl+Alt+A"));
+    FileMenu->addSeparator();
+    FileCloseItem = item(FileMenu, "FileCloseItem", "&Close");
+    item(FileMenu, "N1", "");
+    Revert1 = item(FileMenu, "Revert1", "Revert", QKeySequence("Ctrl+Alt+R"));
+    FileMenu->addSeparator();
+    FileExitItem = item(FileMenu, "FileExitItem", "E&xit");
+
+    EditMenu = bar->addMenu("&Edit");
+    EditMenu->setObjectName("Edit1");
+    UnDo1 = item(EditMenu, "UnDo1", "Undo", QKeySequence("Ctrl+Z"));
+    ReDo1 = item(EditMenu, "ReDo1", "Redo", QKeySequence("Ctrl+Y"));
+    EditMenu->addSeparator();
+    CutItem = item(EditMenu, "CutItem", "Cu&t", QKeySequence("Ctrl+X"));
+    CopyItem = item(EditMenu, "CopyItem", "&Copy", QKeySequence("Ctrl+C"));
+    PasteItem = item(EditMenu, "PasteItem", "&Paste", QKeySequence("Ctrl+V"));
+    EditMenu->addSeparator();
+    SelectAll1 = item(EditMenu, "SelectAll1", "Select All", QKeySequence("Ctrl+A"));
+
+    SearchMenu = bar->addMenu("Search");
+    SearchMenu->setObjectName("Search1");
+    Find1 = item(SearchMenu, "Find1", "Find", QKeySequence("Ctrl+F"));
+    FindandReplace1 = item(SearchMenu, "FindandReplace1", "Find and Replace", QKeySequence("Ctrl+R"));
+    FindAgain1 = item(SearchMenu, "FindAgain1", "Find Again", QKeySequence("F3"));
+    SearchMenu->addSeparator();
+    FindInFiles1 = item(SearchMenu, "FindInFiles1", "Find In Files");
+    SearchMenu->addSeparator();
+    GotoLine1 = item(SearchMenu, "GotoLine1", "Goto Line...");
+
+    ProjectMenu = bar->addMenu("Project");
+    ProjectMenu->setObjectName("Project1");
+    Compile1 = item(ProjectMenu, "Compile1", "Compile", QKeySequence("F7"));
+    CompileRun1 = item(ProjectMenu, "CompileRun1", "Compile && Run", QKeySequence("Ctrl+F7"));
+    Run1 = item(ProjectMenu, "Run1", "Run", QKeySequence("F5"));
+    ProjectMenu->addSeparator();
+    CleanRebuild1 = item(ProjectMenu, "CleanRebuild1", "Clean && Rebuild", QKeySequence("Shift+Ctrl+F7"));
+    ProjectMenu->addSeparator();
+    ProjectSettings1 = item(ProjectMenu, "ProjectSettings1", "Project Settings...");
+    ProjectMenu->addSeparator();
+    PerformPreBatch1 = item(ProjectMenu, "PerformPreBatch1", "Perform PreBatch");
+    QMenu *post = ProjectMenu->addMenu("Perform Postbatch");
+    post->setObjectName("PerformPostbatch1");
+    SimulateGoodCompile1 = item(post, "SimulateGoodCompile1", "Simulate Good Compile");
+    SimulateBadCompile1 = item(post, "SimulateBadCompile1", "Simulate Bad Compile");
+
+    ClassMenu = bar->addMenu("Class");
+    ClassMenu->setObjectName("Class1");
+    // Ctrl+N is shown here too, but the key belongs to File > New, the first item carrying it.
+    CreateaSubclass1 = item(ClassMenu, "CreateaSubclass1", "Create a Subclass\tCtrl+N");
+    DeleteClass1 = item(ClassMenu, "DeleteClass1", "Delete Class");
+    ClassMenu->addSeparator();
+    MovetoNewPackage1 = item(ClassMenu, "MovetoNewPackage1", "Move to New Package");
+    ClassMenu->addSeparator();
+    DefaultProperties1 = item(ClassMenu, "DefaultProperties1", "Default Properties");
+    ClassMenu->addSeparator();
+    RebuildClassTree1 = item(ClassMenu, "RebuildClassTree1", "Rebuild Class Tree");
+
+    ToolsMenu = bar->addMenu("Tools");
+    ToolsMenu->setObjectName("Tools1");
+    Preferences1 = item(ToolsMenu, "Preferences1", "Preferences");
+    EditorOptions1 = item(ToolsMenu, "EditorOptions1", "Editor Settings");
+
+    ViewMenu = bar->addMenu("&View");
+    ViewMenu->setObjectName("View1");
+    FloatingBrowser1 = item(ViewMenu, "FloatingBrowser1", "Floating Browser");
+    ViewMenu->addSeparator();
+    Hierarchy1 = item(ViewMenu, "Hierarchy1", "Hierarchy");
+    ClassbyPackages1 = item(ViewMenu, "ClassbyPackages1", "Class by Packages");
+    SystemPackages1 = item(ViewMenu, "SystemPackages1", "System Packages");
+    ViewMenu->addSeparator();
+    OutputLog1 = item(ViewMenu, "OutputLog1", "Output Log");
+    ErrorsandWarnings1 = item(ViewMenu, "ErrorsandWarnings1", "Errors and Warnings");
+    SearchResults1 = item(ViewMenu, "SearchResults1", "Search Results");
+    GameLog1 = item(ViewMenu, "GameLog1", "Game Log");
+    ViewMenu->addSeparator();
+    ClassInspector1 = item(ViewMenu, "ClassInspector1", "Class Inspector");
+    ViewMenu->addSeparator();
+    Lock1 = item(ViewMenu, "Lock1", "Lock Windows");
+    ViewMenu->addSeparator();
+    GorseIni1 = item(ViewMenu, "GorseIni1", "Gorse.ini");
+    UserIni1 = item(ViewMenu, "UserIni1", "User.ini");
+    ViewMenu->addSeparator();
+    FileTabsMenu = ViewMenu->addMenu("File Tabs");
+    FileTabsMenu->setObjectName("FileTabs1");
+    Visible1 = item(FileTabsMenu, "Visible1", "Visible");
+    Multiline1 = item(FileTabsMenu, "Multiline1", "Multiline");
+    for (QAction *a : {FloatingBrowser1, Hierarchy1, ClassbyPackages1, SystemPackages1, OutputLog1,
+                       ErrorsandWarnings1, SearchResults1, GameLog1, ClassInspector1, Lock1,
+                       Visible1, Multiline1})
+        a->setCheckable(true);
+    Visible1->setChecked(true);
+
+    WindowMenu = bar->addMenu("&Window");
+    WindowMenu->setObjectName("Window1");
+    Cascade1 = item(WindowMenu, "Cascade1", "&Cascade");
+    TileHorizontally1 = item(WindowMenu, "TileHorizontally1", "Tile &Horizontally");
+    TileVertically1 = item(WindowMenu, "TileVertically1", "Tile &Vertically");
+    MinimizeAll1 = item(WindowMenu, "MinimizeAll1", "&Minimize All");
+    ArrangeAll1 = item(WindowMenu, "ArrangeAll1", "&Arrange All");
+    WindowMenu->addSeparator();
+    CloseAll2 = item(WindowMenu, "CloseAll2", "Close All");
+
+    HelpMenu = bar->addMenu("&Help");
+    HelpMenu->setObjectName("Help1");
+    HelpAboutItem = item(HelpMenu, "HelpAboutItem", "&About...");
+
+    // Every command runs under the error guard: an error reaches the default error box and the
+    // program goes on.
+    auto bind = [this](QAction *a, auto method) {
+        connect(a, &QAction::triggered, this, [this, method] { guarded([&] { (this->*method)(); }); });
+    };
+    bind(FileNewItem, &TMain::FileNew1Execute);
+    bind(FileOpenItem, &TMain::FileOpen1Execute);
+    bind(FileSaveItem, &TMain::FileSaveItemClick);
+    bind(FileSaveAsItem, &TMain::FileSaveAsItemClick);
+    bind(SaveAll1, &TMain::SaveAll1Click);
+    bind(FileExitItem, &TMain::FileExit1Execute);
+    bind(UnDo1, &TMain::UnDo1Click);
+    bind(ReDo1, &TMain::ReDo1Click);
+    bind(CutItem, &TMain::EditCut1Execute);
+    bind(CopyItem, &TMain::EditCopy1Execute);
+    bind(PasteItem, &TMain::EditPaste1Execute);
+    bind(SelectAll1, &TMain::SelectAll1Click);
+    bind(Find1, &TMain::Find1Click);
+    bind(FindandReplace1, &TMain::FindandReplace1Click);
+    bind(FindAgain1, &TMain::FindAgain1Click);
+    bind(Compile1, &TMain::Compile1Click);
+    bind(CreateaSubclass1, &TMain::CreateaSubclass1Click);
+    bind(RebuildClassTree1, &TMain::RebuildClassTree1Click);
+    bind(Preferences1, &TMain::Preferences1Click);
+    bind(EditorOptions1, &TMain::EditorOptions1Click);
+    bind(FloatingBrowser1, &TMain::FloatingBrowser1Click);
+    bind(Hierarchy1, &TMain::Hierarchy1Click);
+    bind(ClassbyPackages1, &TMain::ClassbyPackages1Click);
+    bind(SystemPackages1, &TMain::SystemPackages1Click);
+    bind(OutputLog1, &TMain::OutputLog1Click);
+    bind(ErrorsandWarnings1, &TMain::ErrorsandWarnings1Click);
+    bind(SearchResults1, &TMain::SearchResults1Click);
+    bind(GameLog1, &TMain::GameLog1Click);
+    bind(ClassInspector1, &TMain::ClassInspector1Click);
+    bind(Lock1, &TMain::Lock1Click);
+    bind(Visible1, &TMain::Visible1Click);
+    bind(Multiline1, &TMain::Multiline1Click);
+    bind(CloseAll2, &TMain::CloseAll1Click);
+    bind(HelpAboutItem, &TMain::HelpAbout1Execute);
+}
+
+namespace {
+QAction *button(QToolBar *bar, const char *name, const QString &hint)
+{
+    // The text before "|" is the tool tip; the rest is shown nowhere.
+    QString tip = hint.section('|', 0, 0);
+    QAction *a = bar->addAction(tip);
+    a->setObjectName(name);
+    a->setToolTip(tip);
+    return a;
+}
+} // namespace
+
+void TMain::buildToolBars()
+{
+    ToolBar2 = addToolBar("ToolBar2");
+    ToolBar2->setObjectName("ToolBar2");
+    FindToolBar = addToolBar("FindToolBar");
+    FindToolBar->setObjectName("FindToolBar");
+    CompToolBar = addToolBar("CompToolBar");
+    CompToolBar->setObjectName("CompToolBar");
+    for (QToolBar *t : {ToolBar2, FindToolBar, CompToolBar}) {
+        t->setMovable(false);
+        t->setIconSize(QSize(16, 16));
+        t->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    }
+
+    auto run = [this](QAction *a, void (TMain::*method)()) {
+        connect(a, &QAction::triggered, this, [this, method] { guarded([&] { (this->*method)(); }); });
+    };
+    run(button(ToolBar2, "ToolButton9", "New|Create a new file"), &TMain::FileNew1Execute);
+    run(button(ToolBar2, "ToolButton1", "Open|Open a file"), &TMain::FileOpen1Execute);
+    connect(button(ToolBar2, "ToolButton2", "Save|Save current file"), &QAction::triggered, this,
+            [this] { guarded([&] { FileSaveItemClick(); }); });
+    ToolBar2->addSeparator();
+    run(button(ToolBar2, "ToolButton4", "Cut|Cuts the selection and puts it on the Clipboard"),
+        &TMain::EditCut1Execute);
+    run(button(ToolBar2, "ToolButton5", "Copy|Copies the selection and puts it on the Clipboard"),
+        &TMain::EditCopy1Execute);
+    run(button(ToolBar2, "ToolButton6", "Paste|Inserts Clipboard contents"), &TMain::EditPaste1Execute);
+    ToolBar2->addSeparator();
+    button(ToolBar2, "ToolButton8", "Cascade");
+    button(ToolBar2, "ToolButton10", "Tile Horizontally");
+    button(ToolBar2, "ToolButton11", "Tile Vertically");
+
+    ComboBox1 = new QComboBox(FindToolBar);
+    ComboBox1->setObjectName("ComboBox1");
+    ComboBox1->setEditable(true);
+    ComboBox1->setInsertPolicy(QComboBox::NoInsert);
+    ComboBox1->setMinimumWidth(140);
+    FindToolBar->addWidget(ComboBox1);
+    // Enter searches; the text is never added to the list.
+    connect(ComboBox1->lineEdit(), &QLineEdit::returnPressed, this,
+            [this] { guarded([&] { ComboBox1Enter(); }); });
+    run(button(FindToolBar, "ToolButton12", "Find"), &TMain::Find1Click);
+    run(button(FindToolBar, "ToolButton13", "Find in Files"), &TMain::ToolButton13Click);
+    button(FindToolBar, "ToolButton14", "Find Reference");
+
+    CompileMode = new QComboBox(CompToolBar);
+    CompileMode->setObjectName("CompileMode");
+    CompileMode->setToolTip("Compile Mode");
+    CompileMode->setEditable(true);
+    CompileMode->addItems({"Release Mode", "Debug Mode"});
+    CompileMode->setCurrentIndex(-1);
+    CompileMode->setEditText("Release Mode");
+    CompToolBar->addWidget(CompileMode);
+    CompToolBar->addSeparator();
+    NoBind = button(CompToolBar, "NoBind", "Native Linking");
+    NoBind->setCheckable(true);
+    CompToolBar->addSeparator();
+    CompToolBar->addSeparator();
+    button(CompToolBar, "ToolButton18", "Compile");
+    button(CompToolBar, "ToolButton19", "Compile && Run");
+    button(CompToolBar, "ToolButton20", "Run");
+    CompToolBar->addSeparator();
+    CompToolBar->addSeparator();
+    button(CompToolBar, "ToolButton22", "Toggle Breakpoint");
+}
+
+// ---- settings file ----------------------------------------------------------------------------
+
+QString TMain::TolmDir() const
+{
+    return AppDir + "/Tolm";
+}
+
+QString TMain::IniPath() const
+{
+    return AppDir + "/Tolm/Tolm.ini";
+}
+
+int TMain::ReadIniInt(const std::string &section, const std::string &key, int def)
+{
+    return IniFile(IniPath()).readInt(section, key, def);
+}
+
+bool TMain::ReadIniBool(const std::string &section, const std::string &key, bool def)
+{
+    return IniFile(IniPath()).readBool(section, key, def);
+}
+
+void TMain::WriteIniInt(const std::string &section, const std::string &key, int value)
+{
+    IniFile(IniPath()).writeInt(section, key, value);
+}
+
+void TMain::WriteIniBool(const std::string &section, const std::string &key, bool value)
+{
+    IniFile(IniPath()).writeBool(section, key, value);
+}
+
+void TMain::LoadMainSettings()
+{
+    const std::string s = "Main";
+    // Applying sizes must not save them again; the handler is attached again on every path,
+    // also when a value below is not a valid integer.
+    resizeHandlerAttached_ = false;
+    AtExit reattach{[this] { resizeHandlerAttached_ = true; }};
+
+    BottomDockPanel->SetPanelSize(ReadIniInt(s, "BottomDockHeight", 1));
+    LeftDockPanel->SetPanelSize(ReadIniInt(s, "LeftDockWidth", 1));
+    RightDockPanel->SetPanelSize(ReadIniInt(s, "RightDockWidth", 1));
+    const int left = ReadIniInt(s, "Left", -1);
+    const int top = ReadIniInt(s, "Top", -1);
+    if (left != -1)
+        move(left, frameGeometry().top());
+    if (top != -1)
+        move(frameGeometry().left(), top);
+    const int w = ReadIniInt(s, "Width", 700);
+    const int h = ReadIniInt(s, "Height", 500);
+    resize(w, h);
+    FileTabs->setProperty("MultiLine", ReadIniBool(s, "MultiLineFileTabs", false));
+    TabsPanel->setVisible(ReadIniBool(s, "VisibleFileTabs", true));
+    TabsPanel->setProperty("VisibleSetting", TabsPanel->isVisibleTo(this));
+    Lock1->setChecked(ReadIniBool(s, "LockWindows", false));
+    Multiline1->setChecked(FileTabs->property("MultiLine").toBool());
+    Visible1->setChecked(TabsPanel->property("VisibleSetting").toBool());
+    ApplyFileTabsLayout();
+    if (ReadIniBool(s, "Maximized", false))
+        setWindowState(windowState() | Qt::WindowMaximized);
+    // (The resize handler is attached again here by the scope guard's end; the keys below are
+    // no window sizes.)
+    MaximizeChildren = ReadIniBool(s, "MaximizeChildren", false);
+    ClassInspector1->setChecked(ReadIniBool(s, "ObjectInspector", false));
+    InspectorSize = ReadIniInt(s, "InspectorSize", 200);
+}
+
+void TMain::SaveMainSettings()
+{
+    if (!Started || Closing)
+        return;
+    const std::string s = "Main";
+    const QRect g = geometry();
+    const QRect f = frameGeometry();
+    WriteIniInt(s, "Left", f.left());
+    WriteIniInt(s, "Top", f.top());
+    WriteIniInt(s, "Width", g.width());
+    WriteIniInt(s, "Height", g.height());
+    WriteIniInt(s, "BottomDockHeight", BottomDockPanel->PanelSize());
+    WriteIniInt(s, "LeftDockWidth", LeftDockPanel->PanelSize());
+    WriteIniInt(s, "RightDockWidth", RightDockPanel->PanelSize());
+    WriteIniBool(s, "MultiLineFileTabs", FileTabs->property("MultiLine").toBool());
+    WriteIniBool(s, "VisibleFileTabs", TabsPanel->property("VisibleSetting").toBool());
+    WriteIniBool(s, "LockWindows", Lock1->isChecked());
+    WriteIniBool(s, "ObjectInspector", ClassInspector1->isChecked());
+    WriteIniBool(s, "Maximized", isMaximized());
+    WriteIniBool(s, "MaximizeChildren", MaximizeChildren);
+    WriteIniInt(s, "InspectorSize", InspectorSize);
+}
+
+void TMain::FormResize()
+{
+    SaveMainSettings();
+}
+
+void TMain::resizeEvent(QResizeEvent *e)
+{
+    QMainWindow::resizeEvent(e);
+    if (resizeHandlerAttached_)
+        FormResize();
+}
+
+void TMain::moveEvent(QMoveEvent *e)
+{
+    QMainWindow::moveEvent(e);
+}
+
+void TMain::changeEvent(QEvent *e)
+{
+    QMainWindow::changeEvent(e);
+}
+
+void TMain::LoadDockFormLayout(const std::string &section, int slot, TDockForm *form,
+                               QAction *menuItem)
+{
+    const int left = ReadIniInt(section, "Left", -1);
+    const int top = ReadIniInt(section, "Top", -1);
+    if (left != -1)
+        form->SetLeft(left);
+    if (top != -1)
+        form->SetTop(top);
+    form->SetWidth(ReadIniInt(section, "Width", 375));
+    form->SetHeight(ReadIniInt(section, "Height", 675));
+    form->UndockWidth = ReadIniInt(section, "UnDockWidth,", form->Width());
+    form->UndockHeight = ReadIniInt(section, "UnDockHeight", form->Height());
+    form->LRDockWidth = ReadIniInt(section, "LRDockWidth,", form->Width());
+    form->TBDockHeight = ReadIniInt(section, "TBDockHeight", form->Height());
+    const bool visible = ReadIniBool(section, "Visible", false);
+    if (slot >= 0 && slot < int(DockVisible.size()))
+        DockVisible[size_t(slot)] = visible;
+    if (menuItem)
+        menuItem->setChecked(visible);
+    TDockSite *site = nullptr;
+    switch (ReadIniInt(section, "DockSite", -1)) {
+    case 0:
+        site = Browser ? Browser->BrowserTabs : nullptr;
+        break;
+    case 1:
+        site = LeftDock;
+        break;
+    case 2:
+        site = RightDock;
+        break;
+    case 3:
+        site = OutputTabs;
+        break;
+    default:
+        break;
+    }
+    if (site) {
+        form->ManualDock(site);
+        if (menuItem)
+            menuItem->setChecked(true);
+    }
+}
+
+void TMain::SaveDockFormLayout(const std::string &section, TDockForm *form)
+{
+    WriteIniInt(section, "Left", form->Left());
+    WriteIniInt(section, "Top", form->Top());
+    WriteIniInt(section, "Width", form->Width());
+    WriteIniInt(section, "Height", form->Height());
+    WriteIniInt(section, "UnDockWidth,", form->undockWidthOrFallback());
+    WriteIniInt(section, "UnDockHeight", form->undockHeightOrFallback());
+    WriteIniInt(section, "LRDockWidth,", form->lrDockWidthOrFallback());
+    WriteIniInt(section, "TBDockHeight", form->tbDockHeightOrFallback());
+    WriteIniBool(section, "Visible", form->FormVisible());
+    WriteIniInt(section, "DockSite", form->HostDockSite() ? form->HostDockSite()->Tag : -1);
+}
+
+// ---- life cycle ---------------------------------------------------------------------------------
+
+void TMain::FormCreate()
+{
+    // 1-5: the program folder becomes the current folder, with its settings folder.
+    QString dir = ProgramFolderOverride.isEmpty() ? QCoreApplication::applicationDirPath()
+                                                  : ProgramFolderOverride;
+    if (!QDir::setCurrent(dir))
+        throw EFileError("Cannot change to the folder " + QFile::encodeName(dir).toStdString());
+    while (dir.size() > 1 && dir.endsWith('/'))
+        dir.chop(1);
+    if (!QDir(dir + "/Tolm").exists() && !QDir::current().mkdir("Tolm"))
+        throw EFileError("Cannot create the folder " + QFile::encodeName(dir + "/Tolm").toStdString());
+    AppDir = QDir::currentPath();
+    // 6-9.
+    LeftDockPanel->SetPanelSize(1);
+    RightDockPanel->SetPanelSize(1);
+    Starting = true;
+    LoadMainSettings();
+    show();
+}
+
+void TMain::StartUp()
+{
+    Started = true;
+    // Input given while start-up pumps messages waits until start-up is done; nothing may run
+    // against a window that does not exist yet.
+    InputHold hold;
+    AtExit hideSplash{[] {
+        if (Loading)
+            Loading->HideSplash();
+    }};
+
+    struct Slot {
+        TDockForm *form;
+        QAction *item;
+    };
+    const Slot remembered[9] = {
+        {Browser, FloatingBrowser1},       {Hierarchy, Hierarchy1},
+        {ClassByPackage, ClassbyPackages1}, {SystemPackages, SystemPackages1},
+        {OutputLog, OutputLog1},           {GameLog, GameLog1},
+        {SearchLog, SearchResults1},       {Errors, ErrorsandWarnings1},
+        {ObjectBrowser, ClassInspector1},
+    };
+    for (size_t i = 0; i < 9; ++i) {
+        if (DockVisible[i] && remembered[i].form) {
+            remembered[i].form->ShowForm();
+            remembered[i].item->setChecked(true);
+        }
+    }
+    Starting = false;
+
+    Loading->ShowSplash();
+    for (int round = 0; round < 8; ++round)
+        Loading->PaintRound(25);
+
+    const bool rebuild = SystemPackages->LoadPackages();
+    const QString cache = TolmDir() + "/ClassHierarchy.tolm";
+    if (FileSystem::exists(cache) && !rebuild) {
+        LogStatus("Loading Hierarchy");
+        Hierarchy->LoadFromFile(cache);
+        Hierarchy->BuildView();
+        ClassByPackage->FillFromTree(Hierarchy->ClassTree);
+    } else {
+        // A cache left from another package list must not survive a rebuild that fails.
+        if (FileSystem::exists(cache))
+            QFile::remove(cache);
+        LogStatus("Rebuilding Hierarchy Started at " + longTime());
+        Hierarchy->RebuildHierarchy();
+        LogStatus("Rebuild Finished at " + longTime());
+    }
+    ReloadFileList();
+}
+
+void TMain::LogStatus(const QString &msg)
+{
+    if (!Started)
+        return;
+    if (Loading)
+        Loading->SetStatus(msg);
+    if (OutputLog)
+        OutputLog->AppendLine(msg);
+}
+
+bool TMain::FormCloseQuery()
+{
+    if (EndRunningWork)
+        EndRunningWork();
+    if (QueryCloseEditors && !QueryCloseEditors())
+        return false;
+    try {
+        Prefs->SaveSettings();
+        SaveMainSettings();
+        SaveFileList();
+        Browser->SaveLayout();
+        SaveDockFormLayout("Hierarchy", Hierarchy);
+        SaveDockFormLayout("ClassByPackage", ClassByPackage);
+        SaveDockFormLayout("SystemPackages", SystemPackages);
+        SaveDockFormLayout("OutputLog", OutputLog);
+        SaveDockFormLayout("GameLog", GameLog);
+        SaveDockFormLayout("SearchLog", SearchLog);
+        SaveDockFormLayout("Errors", Errors);
+    } catch (const std::exception &e) {
+        showDefaultError(e);
+        // An unwritable settings folder must not trap the user in the program.
+        if (UserMessages::instance().askYesNo("Tolm could not save its settings. Close anyway?") !=
+            UserMessages::Yes)
+            return false;
+    }
+    Closing = true;
+    return true;
+}
+
+void TMain::FormClose()
+{
+    QCoreApplication::quit();
+}
+
+void TMain::closeEvent(QCloseEvent *e)
+{
+    bool mayClose = false;
+    guarded([&] { mayClose = FormCloseQuery(); });
+    if (!mayClose) {
+        e->ignore();
+        return;
+    }
+    e->accept();
+    FormClose();
+}
+
+void TMain::FileExit1Execute()
+{
+    close();
+}
+
+void TMain::HelpAbout1Execute()
+{
+    About->exec();
+}
+
+bool TMain::IsDefaultPackage(const std::string &name)
+{
+    const std::string want = FileSystem::upperAscii(name);
+    for (const std::string &line : TPrefs::MemoLines(Prefs->DefaultPacks))
+        if (FileSystem::upperAscii(line) == want)
+            return true;
+    return false;
+}
+
+// ---- commands whose windows come later --------------------------------------------------------
+
+void TMain::CreateaSubclass1Click()
+{
+}
+
+void TMain::Preferences1Click()
+{
+    // Accepted: the settings are stored; otherwise the stored state comes back.
+    if (Prefs->exec() == QDialog::Accepted)
+        Prefs->SaveSettings();
+    else
+        Prefs->LoadSettings();
+}
+
+void TMain::ToolButton13Click()
+{
+}

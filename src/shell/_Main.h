@@ -1,0 +1,205 @@
+#pragma once
+// The main window: the MDI frame for the editor windows, its menus and tool bars, the three dock
+// panels and the file-tab panel, the settings-file accessors and the window-layout store, and the
+// program's start-up and shut-down.
+//
+// Its methods live in several units by subject: _Main.cpp (settings, layouts, start-up and
+// shut-down, menus), _MainDock.cpp (dock sites, panels, View toggles), the document manager in
+// src/editor/DocumentManager.cpp (files, tabs, editor list) and the command routing to editors
+// in _MainCommands.cpp.
+#include <QMainWindow>
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+class QAction;
+class QComboBox;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QStatusBar;
+class QTabBar;
+class QToolBar;
+class QToolButton;
+class QWidget;
+class TDockForm;
+class TDockSite;
+class TDragPanel;
+class TEditor;
+class TImageList;
+
+class TMain : public QMainWindow {
+    Q_OBJECT
+public:
+    TMain();
+    ~TMain() override;
+
+    // ---- fields ----------------------------------------------------------------------------
+    QString AppDir;          // the program folder, also the current folder
+    // Tests start the program in a folder of their own instead of the executable's.
+    static QString ProgramFolderOverride;
+    bool Starting = false;
+    bool Started = false;
+    bool Closing = false;
+    std::array<bool, 9> DockVisible{};
+    bool MaximizeChildren = false;
+    int InspectorSize = 200;
+
+    // Copies of the central preferences, refreshed by TPrefs.LoadSettings and SaveSettings.
+    QString GamePath, GameEXE, CompEXE, GameINI, UserINI, GameCmd, CompCmd;
+
+    // ---- settings file ---------------------------------------------------------------------
+    QString IniPath() const;     // AppDir + "/Tolm/Tolm.ini"
+    QString TolmDir() const;     // AppDir + "/Tolm"
+    int ReadIniInt(const std::string &section, const std::string &key, int def);
+    bool ReadIniBool(const std::string &section, const std::string &key, bool def);
+    void WriteIniInt(const std::string &section, const std::string &key, int value);
+    void WriteIniBool(const std::string &section, const std::string &key, bool value);
+
+    void LoadMainSettings();
+    void SaveMainSettings();
+    void LoadDockFormLayout(const std::string &section, int slot, TDockForm *form, QAction *menuItem);
+    void SaveDockFormLayout(const std::string &section, TDockForm *form);
+
+    // ---- life cycle ------------------------------------------------------------------------
+    void FormCreate();
+    void StartUp();
+    void LogStatus(const QString &msg);
+    // Runs the shut-down saves; true when the window may close.
+    bool FormCloseQuery();
+    void FormClose();
+    void FileExit1Execute();
+    void HelpAbout1Execute();
+    // Unsaved editors at shut-down: the document manager installs the save question here.
+    // Returns false when the user cancelled the close.
+    std::function<bool()> QueryCloseEditors;
+    // A running compile is ended before the program closes (installed by the compile run).
+    std::function<void()> EndRunningWork;
+    bool IsDefaultPackage(const std::string &name);
+
+    // ---- frame -----------------------------------------------------------------------------
+    QMdiArea *MdiArea = nullptr;
+    TDragPanel *LeftDockPanel = nullptr;
+    TDragPanel *RightDockPanel = nullptr;
+    TDragPanel *BottomDockPanel = nullptr;
+    TDockSite *LeftDock = nullptr;
+    TDockSite *RightDock = nullptr;
+    TDockSite *OutputTabs = nullptr;
+    QStatusBar *StatusBar1 = nullptr;
+    QWidget *TabsPanel = nullptr;
+    QTabBar *FileTabs = nullptr;
+    TImageList *ImageList1 = nullptr;
+
+    // ---- docking (_MainDock.cpp) ----------------------------------------------------------
+    bool TabsDockOver(TDockSite *site, TDockForm *form);
+    void TabsDockDrop(TDockSite *site, TDockForm *form);
+    bool TabsUnDock(TDockSite *site, TDockForm *form);
+    int LeftDockGetImageIndex(TDockSite *site, int tabIndex);
+    void LeftDockPanelResize();
+    void RightDockPanelResize();
+    void BottomDockPanelResize();
+    void FloatDockForm(TDockForm *form);
+    void Lock1Click();
+    void Hierarchy1Click();
+    void ClassbyPackages1Click();
+    void SystemPackages1Click();
+    void OutputLog1Click();
+    void ErrorsandWarnings1Click();
+    void SearchResults1Click();
+    void GameLog1Click();
+    void ClassInspector1Click();
+    void FloatingBrowser1Click();
+    bool LockWindows() const;
+    // Wires the dock sites and panels (built by buildFrame) to the handlers above.
+    void SetupDockSites();
+
+    // ---- document manager (src/editor/DocumentManager.cpp) --------------------------------
+    // The editor windows, the most recently activated first.
+    std::vector<TEditor *> EditorList;
+    TEditor *ActiveEditor() const;
+    TEditor *OpenFile(const QString &fileName);
+    void FileNew1Execute();
+    void FileOpen1Execute();
+    bool FileSaveItemClick();
+    bool FileSaveAsItemClick();
+    bool SaveAll1Click();
+    void CloseAll1Click();
+    bool BackupFile(const QString &fileName);
+    bool TryDeleteFile(const QString &fileName);
+    void SaveFileList();
+    void ReloadFileList();
+    void Visible1Click();
+    void Multiline1Click();
+    void ApplyFileTabsLayout(); // panel height from the tab rows
+    qint64 GetFileSize(const QString &fileName);
+
+    // ---- command routing (_MainCommands.cpp) ----------------------------------------------
+    void UnDo1Click();
+    void ReDo1Click();
+    void EditCut1Execute();
+    void EditCopy1Execute();
+    void EditPaste1Execute();
+    void SelectAll1Click();
+    void Find1Click();
+    void FindandReplace1Click();
+    void FindAgain1Click();
+    void ComboBox1Enter();
+
+    // ---- commands of other windows ----------------------------------------------------------
+    void Compile1Click();
+    void RebuildClassTree1Click();
+    void CreateaSubclass1Click();
+    void Preferences1Click();
+    void EditorOptions1Click();
+    void ToolButton13Click();
+
+    // ---- menus and tool bars -----------------------------------------------------------------
+    QMenu *FileMenu = nullptr, *EditMenu = nullptr, *SearchMenu = nullptr, *ProjectMenu = nullptr,
+          *ClassMenu = nullptr, *ToolsMenu = nullptr, *ViewMenu = nullptr, *WindowMenu = nullptr,
+          *HelpMenu = nullptr, *FileTabsMenu = nullptr;
+    QAction *FileNewItem = nullptr, *FileOpenItem = nullptr, *FileSaveItem = nullptr,
+            *FileSaveAsItem = nullptr, *SaveProject1 = nullptr, *SaveAll1 = nullptr,
+            *FileCloseItem = nullptr, *Revert1 = nullptr, *FileExitItem = nullptr;
+    QAction *UnDo1 = nullptr, *ReDo1 = nullptr, *CutItem = nullptr, *CopyItem = nullptr,
+            *PasteItem = nullptr, *SelectAll1 = nullptr;
+    QAction *Find1 = nullptr, *FindandReplace1 = nullptr, *FindAgain1 = nullptr,
+            *FindInFiles1 = nullptr, *GotoLine1 = nullptr;
+    QAction *Compile1 = nullptr, *CompileRun1 = nullptr, *Run1 = nullptr, *CleanRebuild1 = nullptr,
+            *ProjectSettings1 = nullptr, *PerformPreBatch1 = nullptr,
+            *SimulateGoodCompile1 = nullptr, *SimulateBadCompile1 = nullptr;
+    QAction *CreateaSubclass1 = nullptr, *DeleteClass1 = nullptr, *MovetoNewPackage1 = nullptr,
+            *DefaultProperties1 = nullptr, *RebuildClassTree1 = nullptr;
+    QAction *Preferences1 = nullptr, *EditorOptions1 = nullptr;
+    QAction *FloatingBrowser1 = nullptr, *Hierarchy1 = nullptr, *ClassbyPackages1 = nullptr,
+            *SystemPackages1 = nullptr, *OutputLog1 = nullptr, *ErrorsandWarnings1 = nullptr,
+            *SearchResults1 = nullptr, *GameLog1 = nullptr, *ClassInspector1 = nullptr,
+            *Lock1 = nullptr, *GorseIni1 = nullptr, *UserIni1 = nullptr, *Visible1 = nullptr,
+            *Multiline1 = nullptr;
+    QAction *Cascade1 = nullptr, *TileHorizontally1 = nullptr, *TileVertically1 = nullptr,
+            *MinimizeAll1 = nullptr, *ArrangeAll1 = nullptr, *CloseAll2 = nullptr;
+    QAction *HelpAboutItem = nullptr;
+
+    QToolBar *ToolBar2 = nullptr, *FindToolBar = nullptr, *CompToolBar = nullptr;
+    QComboBox *ComboBox1 = nullptr;
+    QComboBox *CompileMode = nullptr;   // "Release" / "Debug" (Part of the compile run)
+    QAction *NoBind = nullptr;          // check button "Native Linking"
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+    void moveEvent(QMoveEvent *e) override;
+    void changeEvent(QEvent *e) override;
+
+private:
+    void buildFrame();
+    void buildMenus();
+    void buildToolBars();
+    void FormResize();
+    bool resizeHandlerAttached_ = false;
+    QRect normalGeometry_;
+};
+
+extern TMain *Main;

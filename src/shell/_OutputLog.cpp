@@ -1,0 +1,50 @@
+#include "shell/_OutputLog.h"
+
+#include "shell/_Main.h"
+
+#include <QFontInfo>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+TOutputLog *OutputLog = nullptr;
+
+TOutputLog::TOutputLog() : TToolForm("Output", 52, "", "OutputLog", 4)
+{
+    OutputLog = this;
+    auto *lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    Output = new QPlainTextEdit(this);
+    Output->setObjectName("Output");
+    Output->setReadOnly(true);
+    Output->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Output->setContextMenuPolicy(Qt::NoContextMenu);
+    Output->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Output->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Output->setUndoRedoEnabled(false);
+    QFont f(QStringLiteral("Courier New"));
+    if (QFontInfo(f).family() != QLatin1String("Courier New"))
+        f = QFont(QStringLiteral("Liberation Mono"));
+    f.setPixelSize(13);
+    Output->setFont(f);
+    lay->addWidget(Output);
+}
+
+QAction *TOutputLog::ViewItem() const
+{
+    return Main ? Main->OutputLog1 : nullptr;
+}
+
+void TOutputLog::AppendLine(const QString &text)
+{
+    // appendPlainText never interprets markup.
+    Output->appendPlainText(text);
+}
+
+QStringList TOutputLog::Lines() const
+{
+    QString t = Output->toPlainText();
+    if (t.isEmpty() && Output->document()->blockCount() <= 1)
+        return {};
+    return t.split('\n');
+}

@@ -1,0 +1,50 @@
+#include "shell/_ToolForm.h"
+
+#include "platform/UserMessages.h"
+#include "shell/_Main.h"
+
+#include <QAction>
+
+TToolForm::TToolForm(const QString &caption, int tag, const QString &hint, std::string section,
+                     int slot)
+    : section_(std::move(section)), slot_(slot)
+{
+    setWindowTitle(caption);
+    setObjectName(QString::fromStdString(section_));
+    Tag = tag;
+    Hint = hint;
+}
+
+void TToolForm::Create()
+{
+    guarded([this] { FormCreate(); });
+}
+
+void TToolForm::FormCreate()
+{
+    Main->LoadDockFormLayout(section_, slot_, this, ViewItem());
+}
+
+void TToolForm::FormResize()
+{
+    if (Floating()) {
+        UndockWidth = width();
+        LRDockWidth = width();
+        UndockHeight = height();
+        TBDockHeight = height();
+    }
+    if (Main && !Main->Starting)
+        Main->SaveDockFormLayout(section_, this);
+}
+
+void TToolForm::FormEndDock()
+{
+    if (saveOnEndDock_ && Main)
+        Main->SaveDockFormLayout(section_, this);
+}
+
+void TToolForm::FormClose()
+{
+    if (QAction *a = ViewItem())
+        a->setChecked(false);
+}

@@ -1,0 +1,340 @@
+// The compile run's flow against a recording host and stand-in compilers.
+#include "BuildTestUtil.h"
+
+#include "build/CompileRun.h"
+#include "build/OutOfDate.h"
+#include "classtree/EditPackages.h"
+#include "platform/FileSystem.h"
+
+#include <QDirIterator>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using buildtest::setMTime;
+using buildtest::writeBytes;
+using buildtest::writeScript;
+
+namespace {
+
+struct RecordingHost : CompileHost {
+    std::vector<std::string> packages;
+    std::vector<std::string> defaults;
+    bool saveResult = true;
+    bool previewResult = true;
+    QString failBackupOf;
+    QStringList events;           // the calls that touch files or windows, in order
+    std::vector<std::string> output, errors;
+    std::vector<std::string> previewed;
+    QStringList infos, errorBoxes, exceptions;
+    int gaugeMax = -1;
+    QString command;
+    bool finishedFailed = false;
+    QString finishedStatus;
+    CompileProgress finalState;
+    int progressCalls = 0;
+    std::function<void()> onProgress;
+
+    bool saveAll() override
+    {
+        events << "save";
+        return saveResult;
+    }
+    std::vector<std::string> editPackages() override { return packages; }
+    bool isDefaultPackage(const std::string &p) override
+    {
+        return std::find(defaults.begin(), defaults.end(), p) != defaults.end();
+    }
+    bool backupFile(const QString &path) override
+    {
+        events << "backup " + QFileInfo(path).fileName();
+        if (path == failBackupOf)
+            return false;
+        return FileSystem::copyKeepTime(path, QString(path).replace(".vlp", ".~vlp"));
+    }
+    bool tryDeleteFile(const QString &path) override
+    {
+        events << "delete " + QFileInfo(path).fileName();
+        return QFile::remove(path);
+    }
+    void logStatus(const QString &msg) override { events << "log " + msg; }
+    void showInfo(const QString &msg) override { infos << msg; }
+    void showError(const QString &msg) override { errorBoxes << msg; }
+    void showException(const std::exception &e) override { exceptions << e.what(); }
+    bool preview(const std::vector<std::string> &p) override
+    {
+        previewed = p;
+        return previewResult;
+    }
+    void started(int max, const QString &cmd) override
+    {
+        events << "started";
+        gaugeMax = max;
+        command = cmd;
+    }
+    void outputLine(const std::string &l) override { output.push_back(l); }
+    void errorLine(const std::string &l) override { errors.push_back(l); }
+    void progress(const CompileProgress &, CompilerLineKind) override
+    {
+        ++progressCalls;
+        if (onProgress)
+            onProgress();
+    }
+    void idle() override {}
+    void closeWindow() override { events << "close"; }
+    void finished(bool failed, const CompileProgress &s, const QString &status) override
+    {
+        events << "finished";
+        finishedFailed = failed;
+        finishedStatus = status;
+        finalState = s;
+    }
+};
+
+// A small game: two packages with compiled files, one without, and a default package.
+class CompileRunTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString g;
+    RecordingHost host;
+    CompileSettings settings;
+    time_t base = 1600000000;
+
+    void SetUp() override
+    {
+        g = dir.path();
+        settings.gamePath = g;
+        put("System/Engine.vlp", base);
+        put("Engine/Classes/Actor.vsc", base - 50);
+        put("Engine/Classes/Pawn.vsc", base - 50);
+        put("System/Game.vlp", base);
+        put("Game/Classes/Hero.vsc", base - 50);
+        put("Fresh/Classes/New.vsc", base - 50);
+        put("System/Core.vlp", base);
+        host.packages = {"Core", "Engine", "Game", "Fresh"};
+        host.defaults = {"Core"};
+    }
+    void put(const QString &rel, time_t t, const std::string &bytes = "x")
+    {
+        writeBytes(g + "/" + rel, bytes);
+        setMTime(g + "/" + rel, t);
+    }
+    void compiler(const std::string &body) { writeScript(g + "/System/Zund.exe", body); }
+    // The stand-in writes its arguments to args.txt and the given output.
+    void echoCompiler(const std::string &output, int code = 0)
+    {
+        compiler("printf '%s\\n' \"$@\" > \"$(dirname \"$0\")/args.txt\"\nprintf -- '" + output +
+                 "'\nexit " + std::to_string(code) + "\n");
+    }
+    QStringList args()
+    {
+        std::string b;
+        FileSystem::readFile(g + "/System/args.txt", b);
+        return QString::fromStdString(b).split('\n', Qt::SkipEmptyParts);
+    }
+};
+
+const std::string D20 = "--------------------";
+
+} // namespace
+
+TEST_F(CompileRunTest, RunsTheCompilerAndClassifiesItsOutput)
+{
+    put("Engine/Classes/Actor.vsc", base + 100); // touched
+    echoCompiler(D20 + "Engine" + D20 + "\\r\\nParsing Actor\\r\\ncompiling Actor\\r\\n"
+                 "Actor.vsc(3) : Error, Bad expression\\r\\n"
+                 "Pawn.vsc(9) : ExecWarning, Unused\\r\\nDone.\\r\\n");
+    settings.compCmd = "-ini=\"My Game.ini\" -log";
+    settings.noBind = true;
+    settings.debug = true;
+
+    CompileRun run(host);
+    EXPECT_EQ(run.run(settings), CompileRun::Outcome::Failed);
+
+    EXPECT_EQ(args(), (QStringList{"make", "-ini=My Game.ini", "-log", "-NoBind", "-Silent",
+                                   "-debug"}));
+    EXPECT_EQ(host.command, "Zund.EXE make -ini=\"My Game.ini\" -log -NoBind -Silent -debug");
+    // Only the out-of-date packages, in list order; the default package is left out.
+    EXPECT_EQ(host.previewed, (std::vector<std::string>{"Engine", "Fresh"}));
+    // Saved first; every existing stale package backed up before the first deletion; the
+    // missing one needs neither.
+    EXPECT_EQ(host.events.filter(QRegularExpression("^(save|backup|delete|started|finished)")),
+              (QStringList{"save", "backup Engine.vlp", "delete Engine.vlp", "started", "finished"}));
+    EXPECT_TRUE(QFile::exists(g + "/System/Engine.~vlp"));
+    EXPECT_EQ(buildtest::mtimeOf(g + "/System/Engine.~vlp"), base);
+    EXPECT_FALSE(QFile::exists(g + "/System/Engine.vlp"));
+    EXPECT_TRUE(QFile::exists(g + "/System/Game.vlp"));
+    EXPECT_EQ(host.gaugeMax, 2 + 1 + 2); // Engine's two sources, Fresh's one, two packages
+
+    // Empty lines reach neither window.
+    EXPECT_EQ(host.output, (std::vector<std::string>{D20 + "Engine" + D20, "Parsing Actor",
+                                                     "compiling Actor",
+                                                     "Actor.vsc(3) : Error, Bad expression",
+                                                     "Pawn.vsc(9) : ExecWarning, Unused",
+                                                     "Done."}));
+    EXPECT_EQ(host.errors, (std::vector<std::string>{"Actor.vsc(3) : Error, Bad expression",
+                                                     "Pawn.vsc(9) : ExecWarning, Unused"}));
+    EXPECT_TRUE(host.finishedFailed);
+    EXPECT_EQ(host.finishedStatus, " Bad expression");
+    EXPECT_EQ(host.finalState.errors.size(), 1u);
+    EXPECT_EQ(host.finalState.warnings.size(), 1u);
+    EXPECT_EQ(host.finalState.steps, 3);
+    EXPECT_EQ(host.finalState.pkgName, "Engine");
+}
+
+TEST_F(CompileRunTest, CleanRunSucceeds)
+{
+    echoCompiler("Parsing New\\r\\n");
+    CompileRun run(host);
+    EXPECT_EQ(run.run(settings), CompileRun::Outcome::Succeeded);
+    EXPECT_EQ(args(), QStringList{"make"});
+    EXPECT_EQ(host.command, "Zund.EXE make");
+    EXPECT_FALSE(host.finishedFailed);
+    EXPECT_TRUE(host.errors.empty());
+}
+
+TEST_F(CompileRunTest, NonZeroExitOrAStillRunningCompilerIsAFailure)
+{
+    echoCompiler("Parsing New\\r\\n", 2);
+    CompileRun run(host);
+    EXPECT_EQ(run.run(settings), CompileRun::Outcome::Failed);
+    EXPECT_EQ(host.output.back(), "Compiler exit code: 2");
+    EXPECT_TRUE(host.finishedFailed);
+    EXPECT_EQ(host.finishedStatus, "Compiler exit code: 2");
+}
+
+TEST_F(CompileRunTest, MissingOrLockedCompilerDeletesNothing)
+{
+    put("Engine/Classes/Actor.vsc", base + 100);
+    CompileRun run(host);
+    EXPECT_EQ(run.run(settings), CompileRun::Outcome::Stopped);
+    ASSERT_EQ(host.exceptions.size(), 1);
+    EXPECT_TRUE(host.exceptions[0].startsWith("Could not find file ")) << host.exceptions[0];
+    EXPECT_TRUE(QFile::exists(g + "/System/Engine.vlp"));
+    EXPECT_TRUE(host.events.filter("delete").isEmpty());
+    EXPECT_TRUE(host.events.filter("backup").isEmpty());
+
+    echoCompiler("");
+    ::chmod(QFile::encodeName(g + "/System/Zund.exe").constData(), 0555);
+    EXPECT_EQ(run.run(settings), CompileRun::Outcome::Stopped);
+    EXPECT_EQ(host.errorBoxes, QStringList{"Could not compile.  Files opened or locked"});
+    EXPECT_TRUE(QFile::exists(g + "/System/Engine.vlp"));
+    EXPECT_TRUE(host.events.filter("delete").isEmpty());
+}
+
+TEST_F(CompileRunTest, FailedBackupStopsBeforeAnyDeletion)
+{
+    put("Engine/Classes/Actor.vsc", base + 100);
+    put("Game/Classes/Hero.vsc", base + 100);
+    echoCompiler("");
+    host.failBackupOf = OutOfDate::compiledPackagePath(g, "Game");
+    CompileRun run(host);
+    EXPECT_EQ(run.run(settings), CompileRun::Outcome::Stopped);
+    EXPECT_EQ(host.events.filter(QRegularExpression("^(backup|delete)")),
+              (QStringList{"backup Engine.vlp", "backup Game.vlp"}));
+    ASSERT_EQ(host.errorBoxes.size(), 1);
+    EXPECT_TRUE(host.errorBoxes[0].contains(host.failBackupOf));
+    EXPECT_TRUE(QFile::exists(g + "/System/Engine.vlp"));
+    EXPECT_TRUE(QFile::exists(g + "/System/Game.vlp"));
+    EXPECT_FALSE(QFile::exists(g + "/System/args.txt")); // the compiler never ran
+}
+
+TEST_F(CompileRunTest, NothingToCompileCancelledPreviewAndFailedSave)
+{
+    echoCompiler("");
+    host.packages = {"Core", "Engine"};
+    CompileRun run(host);
+    EXPECT_EQ(run.run(settings), CompileRun::Outcome::NothingToCompile);
+    EXPECT_EQ(host.infos, QStringList{"Nothing to compile."});
+
+    host.packages = {"Engine", "Fresh"};
+    put("Engine/Classes/Actor.vsc", base + 100);
+    host.previewResult = false;
+    EXPECT_EQ(run.run(settings), CompileRun::Outcome::Cancelled);
+    EXPECT_TRUE(QFile::exists(g + "/System/Engine.vlp"));
+
+    host.saveResult = false;
+    host.events.clear();
+    EXPECT_EQ(run.run(settings), CompileRun::Outcome::Stopped);
+    EXPECT_EQ(host.events, QStringList{"save"});
+    EXPECT_FALSE(QFile::exists(g + "/System/args.txt"));
+}
+
+TEST_F(CompileRunTest, PackageNamesThatLeaveTheGameFolderAreSkipped)
+{
+    echoCompiler("");
+    put("Victim.vlp", base);              // G/Victim.vlp, reachable as System/../Victim.vlp
+    host.packages = {"../Victim", "Sub/Dir", "Fresh"};
+    CompileRun run(host);
+    run.run(settings);
+    EXPECT_EQ(host.previewed, std::vector<std::string>{"Fresh"});
+    EXPECT_EQ(host.events.filter("Skipping").size(), 2);
+    EXPECT_TRUE(QFile::exists(g + "/Victim.vlp"));
+}
+
+namespace {
+// Copies the sample game into dst, every file dated base except the compiled packages, which get
+// base + 100, so that nothing is out of date until a test touches a source.
+void copySampleGame(const QString &sample, const QString &dst, time_t base)
+{
+    QDirIterator it(sample, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString src = it.next();
+        const QString to = dst + src.mid(sample.size());
+        if (it.fileInfo().isDir()) {
+            QDir().mkpath(to);
+            continue;
+        }
+        QDir().mkpath(QFileInfo(to).path());
+        QFile::copy(src, to);
+        QFile(to).setPermissions(QFile(src).permissions() | QFile::WriteOwner);
+        setMTime(to, to.endsWith(".vlp") ? base + 100 : base);
+    }
+}
+} // namespace
+
+TEST_F(CompileRunTest, SampleGameStandInCompiler)
+{
+    const QString sample = QString(TOLM_SOURCE_DIR) + "/examples/SampleGame";
+    if (!QFile::exists(sample + "/System/Zund.exe"))
+        GTEST_SKIP() << "no sample game";
+    QTemporaryDir copy;
+    const QString g2 = copy.path();
+    copySampleGame(sample, g2, base);
+    settings.gamePath = g2;
+    host.packages = EditPackages::ReadIniFile(g2 + "/System/Brakmoor.ini");
+    host.defaults = {"Core"};
+    setMTime(g2 + "/Ravenfall/Classes/RavenHUD.vsc", base + 200);
+    settings.compCmd = "-Silent";
+    const QString argsLog = g2 + "/received.txt";
+    qputenv("ZUND_ARGS_LOG", QFile::encodeName(argsLog));
+
+    CompileRun run(host);
+    EXPECT_EQ(run.run(settings), CompileRun::Outcome::Failed);
+    qunsetenv("ZUND_ARGS_LOG");
+
+    std::string received;
+    FileSystem::readFile(argsLog, received);
+    EXPECT_EQ(received, "make\n-Silent\n");
+    // Ravenfall was touched, MoorTools was never compiled; OldStuff has no sources.
+    EXPECT_EQ(host.previewed, (std::vector<std::string>{"Ravenfall", "MoorTools"}));
+    EXPECT_EQ(host.events.filter(QRegularExpression("^(backup|delete)")),
+              (QStringList{"backup Ravenfall.vlp", "delete Ravenfall.vlp"}));
+    EXPECT_TRUE(QFile::exists(g2 + "/System/Ravenfall.~vlp"));
+    EXPECT_TRUE(QFile::exists(g2 + "/System/Ravenfall.vlp")); // written again by the compiler
+    EXPECT_TRUE(QFile::exists(g2 + "/System/MoorTools.vlp"));
+
+    ASSERT_EQ(host.errors.size(), 2u);
+    EXPECT_NE(host.errors[0].find(": ExecWarning,"), std::string::npos);
+    EXPECT_NE(host.errors[1].find(": Error,"), std::string::npos);
+    EXPECT_EQ(host.finalState.errors.size(), 1u);
+    EXPECT_EQ(host.finalState.warnings.size(), 1u);
+    EXPECT_EQ(host.finishedStatus, " Call to 'FireNextLink': bad or missing parameters");
+    EXPECT_NE(std::find(host.output.begin(), host.output.end(),
+                        "--------------------Ravenfall - Release--------------------"),
+              host.output.end());
+    EXPECT_EQ(host.finalState.pkgName, "MoorTools - Release");
+    for (const std::string &l : host.output)
+        EXPECT_FALSE(l.empty());
+}

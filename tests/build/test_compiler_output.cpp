@@ -1,0 +1,96 @@
+// The classification of compiler lines and what the compile window keeps of them.
+#include "build/CompilerOutput.h"
+#include "build/GameLogPoll.h"
+#include "build/LogFileColouring.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+const std::string D20(20, '-');
+}
+
+TEST(CompilerOutput, ClassificationTable)
+{
+    using K = CompilerLineKind;
+    struct Case {
+        std::string line;
+        K kind;
+    } cases[] = {
+        {"", K::Empty},
+        {D20, K::Other},                     // exactly 20 dashes is no header
+        {D20 + "-", K::Header},
+        {D20 + "Core" + D20, K::Header},
+        {"Parsing Actor", K::Progress},
+        {"Parsing Actor.vsc(3) : Error, looks like one", K::Progress},
+        {"compiling Actor", K::Progress},
+        {"Compiling Actor", K::Other},       // exact letter case
+        {"Actor.vsc(12) : Error, missing ';'", K::Error},
+        {"Actor.vsc(12) : error, missing ';'", K::Other},
+        {"Actor.vsc(40) : ExecWarning, unused local", K::Warning},
+        {"x : Error, and : ExecWarning, both", K::Error},
+        {"Success - 0 error(s), 0 warning(s)", K::Other},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(classifyCompilerLine(c.line), c.kind) << c.line;
+}
+
+TEST(CompilerOutput, HeadersProgressAndTheFirstErrorsText)
+{
+    CompileProgress p;
+    p.apply(D20 + D20); // 40 characters: the package name is empty
+    EXPECT_EQ(p.pkgName, "");
+    EXPECT_EQ(p.status, "Preloading...");
+    p.apply(D20 + "X" + D20); // 41
+    EXPECT_EQ(p.pkgName, "X");
+    p.apply(D20 + "Engine" + D20);
+    EXPECT_EQ(p.pkgName, "Engine");
+    p.apply("Parsing Actor");
+    EXPECT_EQ(p.status, "Parsing Actor");
+    p.apply(D20);
+    EXPECT_EQ(p.status, D20);
+    EXPECT_EQ(p.steps, 4);
+    EXPECT_EQ(p.firstErrorText(), "");
+
+    p.apply("A.vsc(1) : Error, first: Error, inner");
+    p.apply("B.vsc(2) : Error, second");
+    p.apply("C.vsc(3) : ExecWarning, careful");
+    EXPECT_EQ(p.errors.size(), 2u);
+    EXPECT_EQ(p.warnings.size(), 1u);
+    EXPECT_EQ(p.firstErrorText(), " first: Error, inner");
+    EXPECT_EQ(p.steps, 4); // errors and warnings move no gauge
+}
+
+TEST(CompilerOutput, AutoCloseDecision)
+{
+    // failed, at start, now -> closes
+    EXPECT_FALSE(autoCloseAfterRun(false, false, false));
+    EXPECT_TRUE(autoCloseAfterRun(false, true, false));
+    EXPECT_TRUE(autoCloseAfterRun(false, false, true));
+    EXPECT_FALSE(autoCloseAfterRun(true, true, true));
+}
+
+TEST(GameLogPoll, Decisions)
+{
+    GameLogPoll poll;
+    EXPECT_FALSE(poll.shouldLoad(true, false, -1, -1)); // no log yet
+    EXPECT_FALSE(poll.shouldLoad(false, false, 100, 10)); // hidden
+    EXPECT_FALSE(poll.shouldLoad(true, true, 100, 10));   // main window minimized
+    EXPECT_TRUE(poll.shouldLoad(true, false, 100, 10));   // first load
+    poll.loaded(100, 10);
+    EXPECT_FALSE(poll.shouldLoad(true, false, 100, 10));  // unchanged
+    EXPECT_TRUE(poll.shouldLoad(true, false, 100, 14));   // grew within the same date slot
+    EXPECT_TRUE(poll.shouldLoad(true, false, 98, 10));    // an earlier date reloads too
+    EXPECT_FALSE(poll.shouldLoad(true, false, -1, -1));   // vanished: the text stays
+}
+
+TEST(LogFileColouring, LinePrefixes)
+{
+    using namespace LogFileColouring;
+    EXPECT_EQ(styleOfLine("ScriptLog: hello"), ScriptLog);
+    EXPECT_EQ(styleOfLine("ScriptWarning: Accessed None"), ScriptWarning);
+    EXPECT_EQ(styleOfLine("Warning: texture"), Warning);
+    EXPECT_EQ(styleOfLine("Log: Startup"), Ordinary);
+    EXPECT_EQ(styleOfLine(" ScriptLog: indented"), Ordinary);
+    EXPECT_EQ(styleOfLine("scriptlog: lower"), Ordinary);
+    EXPECT_EQ(styleOfLine(""), Ordinary);
+}

@@ -1,0 +1,206 @@
+// The compile window, the errors window and the game-log window against the real windows, on a
+// copy of the sample game with its stand-in compiler.
+#include "BuildTestUtil.h"
+#include "ShellFixture.h"
+
+#include "build/LogFileColouring.h"
+#include "build/_Compile.h"
+#include "build/_Errors.h"
+#include "build/_GameLog.h"
+#include "build/_rebuild.h"
+#include "platform/DosDate.h"
+#include "shell/_OutputLog.h"
+#include "shell/_Prefs.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+using buildtest::setMTime;
+using buildtest::writeBytes;
+
+namespace {
+
+class CompileUi : public ShellFixture {
+protected:
+    time_t base = 1700000000;
+
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        const QString sample = QString(TOLM_SOURCE_DIR) + "/examples/SampleGame";
+        if (!QFile::exists(sample + "/System/Zund.exe"))
+            GTEST_SKIP() << "no sample game";
+        QDirIterator it(sample, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString src = it.next();
+            const QString to = game + src.mid(sample.size());
+            QDir().mkpath(QFileInfo(to).path());
+            QFile::remove(to);
+            QFile::copy(src, to);
+            QFile(to).setPermissions(QFile(src).permissions() | QFile::WriteOwner);
+            setMTime(to, to.endsWith(".vlp") ? base + 100 : base);
+        }
+        start();
+        Prefs->DefaultPacks->setPlainText("Core\nEngine");
+        Prefs->PreviewCompile->setChecked(false);
+        Prefs->AutoCloseCompile->setChecked(false);
+    }
+    void touch(const QString &rel) { setMTime(game + "/" + rel, base + 200); }
+    static QStringList outputLines() { return OutputLog->Output->toPlainText().split('\n'); }
+};
+
+TEST_F(CompileUi, F7AfterTouchingAClassRunsTheCompilerAndShowsTheOutcome)
+{
+    touch("Ravenfall/Classes/RavenHUD.vsc");
+    Main->NoBind->setChecked(true);
+    Main->Compile1->trigger();
+
+    EXPECT_TRUE(Compile->isVisible());
+    EXPECT_EQ(Compile->CurrentTitle->text(), "Finished, but there were errors!");
+    EXPECT_EQ(Compile->VSCErrors->text(), "1 Errors");
+    EXPECT_EQ(Compile->VSCWarnings->text(), "1 Warnings");
+    EXPECT_EQ(Compile->Status->text(), " Call to 'FireNextLink': bad or missing parameters");
+    EXPECT_TRUE(Compile->Button1->isEnabled());
+    EXPECT_EQ(Compile->AllPkg->value(), Compile->AllPkg->maximum());
+    EXPECT_EQ(Compile->StatusPanel[0]->text(), "Zund.EXE make -NoBind -Silent");
+    EXPECT_EQ(Compile->StatusPanel[1]->frameShadow(), QFrame::Sunken);
+    EXPECT_EQ(Compile->StatusPanel[2]->text(), "Release Mode");
+    // Ravenfall was touched and MoorTools never compiled; in run order.
+    ASSERT_EQ(rebuild->BuildList->count(), 2);
+    EXPECT_EQ(rebuild->BuildList->item(0)->text(), "Ravenfall");
+    EXPECT_EQ(rebuild->BuildList->item(1)->text(), "MoorTools");
+
+    const QStringList errors = Errors->Lines();
+    ASSERT_EQ(errors.size(), 2);
+    EXPECT_TRUE(errors[0].contains(": ExecWarning, Expression has no effect"));
+    EXPECT_TRUE(errors[1].contains(": Error, Call to 'FireNextLink'"));
+    const QStringList out = outputLines();
+    EXPECT_TRUE(out.contains("--------------------MoorTools - Release--------------------"));
+    EXPECT_TRUE(out.contains(errors[1]));
+    EXPECT_FALSE(out.contains(""));
+
+    // Ok closes the window; a new run starts from zero.
+    Compile->Button1->click();
+    EXPECT_FALSE(Compile->isVisible());
+    for (const char *p : {"Ravenfall", "MoorTools"})
+        setMTime(game + "/System/" + p + ".vlp", base + 300);
+    Main->Compile1->trigger();
+    EXPECT_EQ(msgs->texts("message").filter("Nothing to compile.").size(), 1);
+    EXPECT_FALSE(Compile->isVisible());
+    EXPECT_EQ(Compile->VSCErrors->text(), "0 Errors");
+    EXPECT_TRUE(Errors->Lines().isEmpty());
+}
+
+TEST_F(CompileUi, CleanRunClosesByItselfWithAutoCloseAndPreviewCancelTouchesNothing)
+{
+    // Without the package that carries the markers, the run has no errors.
+    QFile::remove(game + "/MoorTools/Classes/ChainTrigger.vsc");
+    touch("Ravenfall/Classes/RavenHUD.vsc");
+    Prefs->PreviewCompile->setChecked(true);
+    QTimer::singleShot(0, [] { rebuild->CancelButton->click(); });
+    Main->Compile1->trigger();
+    EXPECT_FALSE(Compile->isVisible());
+    EXPECT_TRUE(QFile::exists(game + "/System/Ravenfall.vlp"));
+    EXPECT_EQ(DosDate::fileDate(game + "/System/Ravenfall.vlp"), DosDate::fromTime(base + 100));
+
+    Prefs->PreviewCompile->setChecked(false);
+    Prefs->AutoCloseCompile->setChecked(true);
+    Main->CompileMode->setCurrentIndex(1);
+    Main->Compile1->trigger();
+    EXPECT_EQ(Compile->CurrentTitle->text(), "Finished!");
+    EXPECT_EQ(Compile->StatusPanel[0]->text(), "Zund.EXE make -debug");
+    EXPECT_FALSE(Compile->isVisible());
+    EXPECT_TRUE(outputLines().contains("--------------------MoorTools - Debug--------------------"));
+}
+
+TEST_F(CompileUi, ClosingTheProgramDuringARunEndsTheRunAndASecondCompileIsRefused)
+{
+    buildtest::writeScript(game + "/System/Zund.exe",
+                           "printf 'Parsing Slow\\r\\n'\nsleep 30\nprintf 'late\\r\\n'\n");
+    touch("Ravenfall/Classes/RavenHUD.vsc");
+    bool secondRefused = false;
+    QTimer::singleShot(300, [&] {
+        ASSERT_TRUE(Compile->Running());
+        Compile->RunCompile(); // must return at once
+        secondRefused = Compile->Running();
+        Main->EndRunningWork();
+    });
+    QElapsedTimer t;
+    t.start();
+    Main->Compile1->trigger();
+    EXPECT_LT(t.elapsed(), 5000);
+    EXPECT_TRUE(secondRefused);
+    EXPECT_FALSE(Compile->Running());
+    EXPECT_FALSE(outputLines().contains("late"));
+}
+
+TEST_F(CompileUi, GameLogLoadsColoursAndReloadsOnChange)
+{
+    const QString log = game + "/System/Brakmoor.log";
+    GameLog->ShowForm();
+    GameLog->Timer1Timer();
+    std::string bytes;
+    FileSystem::readFile(log, bytes);
+    EXPECT_EQ(GameLog->LogSource->text().toLatin1().toStdString(), bytes);
+
+    // Every line drawn in its prefix's style.
+    QsciScintilla *ed = GameLog->LogSource;
+    ed->SendScintilla(QsciScintilla::SCI_COLOURISE, 0, -1);
+    int seen = 0;
+    for (int line = 0; line < ed->lines(); ++line) {
+        const QString text = ed->text(line);
+        if (text.isEmpty())
+            continue;
+        const long pos = ed->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, line);
+        const int style = int(ed->SendScintilla(QsciScintilla::SCI_GETSTYLEAT, pos));
+        EXPECT_EQ(style, LogFileColouring::styleOfLine(text.toLatin1().toStdString()))
+            << text.toStdString();
+        seen |= 1 << style;
+    }
+    EXPECT_EQ(seen & 0x1e, 0x1e); // the sample log holds all four kinds
+
+    // A write within the same date slot is not missed.
+    const time_t t = buildtest::mtimeOf(log);
+    writeBytes(log, bytes + "ScriptLog: one more\r\n");
+    setMTime(log, t);
+    GameLog->Timer1Timer();
+    EXPECT_TRUE(GameLog->LogSource->text().endsWith("ScriptLog: one more\r\n"));
+
+    // Hidden: no reload; a vanished log leaves the text.
+    GameLog->HideForm();
+    writeBytes(log, "Log: replaced\r\n");
+    setMTime(log, t + 10);
+    GameLog->Timer1Timer();
+    EXPECT_TRUE(GameLog->LogSource->text().endsWith("one more\r\n"));
+    GameLog->ShowForm();
+    GameLog->Timer1Timer();
+    EXPECT_EQ(GameLog->LogSource->text(), "Log: replaced\r\n");
+    QFile::remove(log);
+    GameLog->Timer1Timer();
+    EXPECT_EQ(GameLog->LogSource->text(), "Log: replaced\r\n");
+}
+
+TEST_F(CompileUi, CompilerTextIsPlainText)
+{
+    buildtest::writeScript(game + "/System/Zund.exe",
+                           "printf '<b>bold</b>\\r\\nA.vsc(1) : Error, <i>x</i>\\r\\n'\n");
+    touch("Ravenfall/Classes/RavenHUD.vsc");
+    Main->Compile1->trigger();
+    EXPECT_EQ(Compile->Status->text(), " <i>x</i>");
+    EXPECT_EQ(Compile->Status->textFormat(), Qt::PlainText);
+    EXPECT_EQ(Errors->Lines(), QStringList{"A.vsc(1) : Error, <i>x</i>"});
+    EXPECT_TRUE(outputLines().contains("<b>bold</b>"));
+}
+
+} // namespace

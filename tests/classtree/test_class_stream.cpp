@@ -1,0 +1,215 @@
+#include "classtree/ClassStream.h"
+
+#include "platform/Errors.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Little helpers to lay out the expected bytes from the file format, field by field.
+std::string I32(int32_t v)
+{
+    uint32_t u = uint32_t(v);
+    std::string s(4, '\0');
+    for (int i = 0; i < 4; ++i)
+        s[size_t(i)] = char((u >> (8 * i)) & 0xff);
+    return s;
+}
+
+const std::string Magic("\x0dTNT\x0d", 5);
+
+struct Rec {
+    std::string text, cls, parent, file, pkg;
+    int children = 0;
+    bool expanded = false;
+};
+
+std::string Record(const Rec &r)
+{
+    std::string b(1376, '\0');
+    auto put = [&](size_t off, const std::string &v) { b.replace(off, 4, v); };
+    auto str = [&](size_t off, const std::string &s) {
+        b[off] = char(s.size());
+        b.replace(off + 1, s.size(), s);
+    };
+    put(0, I32(-1));  // image
+    put(4, I32(-1));  // selected image
+    put(8, I32(-1));  // state image
+    put(12, I32(-1)); // overlay
+    put(16, I32(1));  // integral height
+    b[22] = 1;        // enabled
+    b[23] = r.expanded ? 1 : 0;
+    put(32, I32(r.children));
+    b[40] = 1; // parent colour
+    b[41] = 1; // parent font
+    str(92, r.text);
+    str(348, r.cls);
+    str(604, r.parent);
+    str(860, r.file);
+    str(1116, r.pkg);
+    return I32(1376) + b;
+}
+
+ClassNode *AddClass(ClassTree &t, ClassNode *parent, const std::string &cls,
+                    const std::string &par, const std::string &pkg)
+{
+    ClassNode *n = t.Add(parent, cls);
+    t.SetClassFields(n, cls, par, "/g/" + pkg + "/Classes/" + cls + ".vsc", pkg);
+    return n;
+}
+
+TEST(ClassStream, EmptyModelIsTenBytes)
+{
+    ClassTree t;
+    const std::string bytes = ClassStream::Write(t);
+    EXPECT_EQ(bytes, Magic + std::string(1, '\0') + I32(0));
+    ClassTree back;
+    back.Add(nullptr, "stale");
+    ClassStream::Read(bytes, back);
+    EXPECT_TRUE(back.Empty());
+}
+
+TEST(ClassStream, RootAloneIs1390Bytes)
+{
+    ClassTree t;
+    AddClass(t, nullptr, "Object", "", "Core");
+    const std::string bytes = ClassStream::Write(t);
+    ASSERT_EQ(bytes.size(), 1390u);
+    EXPECT_EQ(bytes, Magic + std::string(1, '\0') + I32(1) +
+                         Record({"Object", "Object", "", "/g/Core/Classes/Object.vsc", "Core"}));
+}
+
+TEST(ClassStream, TwoLevelsWithExpandedParentRoundTrip)
+{
+    ClassTree t;
+    ClassNode *obj = AddClass(t, nullptr, "Object", "", "Core");
+    AddClass(t, obj, "Actor", "Object", "Core");
+    ClassNode *pawn = AddClass(t, nullptr, "Pawn", "Actor", "Eng");
+    t.MoveTo(pawn, t.FindNode("Actor", "")); // a move expands the new parent
+    AddClass(t, nullptr, "Loose", "Gone", "Eng");
+
+    const std::string expected =
+        Magic + std::string(1, '\0') + I32(2) +
+        Record({"Object", "Object", "", "/g/Core/Classes/Object.vsc", "Core", 1, false}) +
+        Record({"Actor", "Actor", "Object", "/g/Core/Classes/Actor.vsc", "Core", 1, true}) +
+        Record({"Pawn", "Pawn", "Actor", "/g/Eng/Classes/Pawn.vsc", "Eng", 0, false}) +
+        Record({"Loose", "Loose", "Gone", "/g/Eng/Classes/Loose.vsc", "Eng", 0, false});
+    const std::string bytes = ClassStream::Write(t);
+    EXPECT_EQ(bytes, expected);
+
+    ClassTree back;
+    ClassStream::Read(bytes + "trailing bytes are ignored", back);
+    ASSERT_EQ(back.Count(), 4);
+    EXPECT_EQ(back.TopLevel().size(), 2u);
+    EXPECT_TRUE(back.Item(1)->Expanded());
+    EXPECT_FALSE(back.Item(0)->Expanded());
+    EXPECT_EQ(back.Item(2)->Parent(), back.Item(1));
+    EXPECT_EQ(back.Item(2)->FileName(), "/g/Eng/Classes/Pawn.vsc");
+    EXPECT_EQ(back.FindClass("pawn", "Eng"), 2);
+    EXPECT_EQ(ClassStream::Write(back), bytes);
+}
+
+TEST(ClassStream, LongStringsAreCutTo255)
+{
+    ClassTree t;
+    const std::string longPath(300, 'p');
+    ClassNode *n = t.Add(nullptr, std::string(260, 'N'));
+    t.SetClassFields(n, std::string(260, 'N'), "", longPath, std::string(256, 'k'));
+    ClassTree back;
+    ClassStream::Read(ClassStream::Write(t), back);
+    ASSERT_EQ(back.Count(), 1);
+    EXPECT_EQ(back.Item(0)->Text(), std::string(255, 'N'));
+    EXPECT_EQ(back.Item(0)->FileName(), std::string(255, 'p'));
+    EXPECT_EQ(back.Item(0)->PackageName(), std::string(255, 'k'));
+}
+
+TEST(ClassStream, DamagedFilesAreStreamReadErrors)
+{
+    const std::string head = Magic + std::string(1, '\0');
+    const std::string rec = Record({"A", "A", "", "f", "P"});
+    const std::string withChild = Record({"A", "A", "", "f", "P", 1});
+    std::string shortLen = rec;
+    shortLen.replace(0, 4, I32(1000));
+    std::string longLen = rec;
+    longLen.replace(0, 4, I32(2000));
+    struct {
+        const char *what;
+        std::string bytes;
+        int nodesKept;
+    } cases[] = {
+        {"magic alone", Magic, 0},
+        {"count cut", head + "\x01\x00", 0},
+        {"count without records", head + I32(1), 0},
+        {"huge count", head + I32(0x7fffffff) + rec, 1},
+        {"record cut", head + I32(1) + rec.substr(0, 700), 0},
+        {"record length short", head + I32(1) + shortLen, 0},
+        {"record length long", head + I32(1) + longLen + std::string(700, '\0'), 0},
+        {"child missing", head + I32(1) + withChild, 1},
+        {"huge child count", head + I32(1) + Record({"A", "A", "", "f", "P", 0x7fffffff}) + rec, 2},
+    };
+    for (auto &c : cases) {
+        ClassTree t;
+        try {
+            ClassStream::Read(c.bytes, t);
+            ADD_FAILURE() << c.what << ": no error";
+        } catch (const EStreamError &e) {
+            EXPECT_STREQ(e.what(), "Stream read error") << c.what;
+        }
+        EXPECT_EQ(t.Count(), c.nodesKept) << c.what;
+    }
+}
+
+TEST(ClassStream, NegativeCountsReadNoNodes)
+{
+    const std::string head = Magic + std::string(1, '\0');
+    ClassTree t;
+    ClassStream::Read(head + I32(-5), t);
+    EXPECT_TRUE(t.Empty());
+    ClassStream::Read(head + I32(1) + Record({"A", "A", "", "f", "P", -3}), t);
+    EXPECT_EQ(t.Count(), 1);
+}
+
+TEST(ClassStream, DeepChainDoesNotRecurse)
+{
+    ClassTree t;
+    ClassNode *p = nullptr;
+    for (int i = 0; i < 200000; ++i)
+        p = t.Add(p, "N");
+    ClassTree back;
+    ClassStream::Read(ClassStream::Write(t), back);
+    EXPECT_EQ(back.Count(), 200000);
+}
+
+TEST(ClassStream, TextFormDepthByTabs)
+{
+    ClassTree t;
+    ClassStream::Read("Object\r\n\tActor\r\n\t\tPawn\n\t\t\t\t\tDeep\r\n\tInfo\rLoose\r\n\r\n", t);
+    ASSERT_EQ(t.Count(), 6);
+    EXPECT_EQ(t.TopLevel().size(), 2u);
+    EXPECT_EQ(t.Item(2)->Text(), "Pawn");
+    EXPECT_EQ(t.Item(2)->Parent()->Text(), "Actor");
+    EXPECT_EQ(t.Item(3)->Parent()->Text(), "Pawn"); // too deep: hangs under the previous line
+    EXPECT_EQ(t.Item(4)->Parent()->Text(), "Object");
+    EXPECT_TRUE(t.Item(0)->ClassName().empty());
+    ClassStream::Read("", t);
+    EXPECT_TRUE(t.Empty());
+}
+
+TEST(ClassStream, FilesAreWrittenWholeAndErrorsNamed)
+{
+    QTemporaryDir dir;
+    ClassTree t;
+    AddClass(t, nullptr, "Object", "", "Core");
+    const QString path = dir.path() + "/ClassHierarchy.tolm";
+    ClassStream::SaveToFile(t, path);
+    EXPECT_EQ(QFile(path).size(), 1390);
+    ClassTree back;
+    ClassStream::LoadFromFile(back, path);
+    EXPECT_EQ(back.Count(), 1);
+    EXPECT_THROW(ClassStream::LoadFromFile(back, dir.path() + "/none"), EFileError);
+    EXPECT_THROW(ClassStream::SaveToFile(t, dir.path() + "/no/such/dir/x.tolm"), EFileError);
+}
+
+} // namespace

@@ -1,0 +1,282 @@
+#include "classtree/ClassScan.h"
+#include "classtree/ClassTree.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The tree as text: one line per node in pre-order, indented by depth, "name@package".
+std::string Shape(const ClassTree &t)
+{
+    std::string out;
+    for (const ClassNode *n : t.PreOrder()) {
+        for (const ClassNode *p = n->Parent(); p; p = p->Parent())
+            out += "  ";
+        out += n->Text() + "@" + n->PackageName() + "\n";
+    }
+    return out;
+}
+
+struct Collected {
+    std::vector<std::string> info;
+    ClassScan::Hooks hooks()
+    {
+        ClassScan::Hooks h;
+        h.showInfo = [this](const std::string &s) { info.push_back(s); };
+        return h;
+    }
+};
+
+void Add(ClassTree &t, Collected &c, const std::string &pkg, const std::string &cls,
+         const std::string &parent)
+{
+    ClassScan::AddClass(t, pkg, "/g/" + pkg + "/Classes/" + cls + ".vsc", {cls, parent}, c.hooks());
+}
+
+TEST(CompareNodeText, Table)
+{
+    struct {
+        const char *a, *b;
+        int sign;
+    } cases[] = {
+        {"abc", "ABC", 0},     {"a", "b", -1},        {"B", "a", 1},
+        {"ab", "abc", -1},     {"", "a", -1},         {"9", "A", -1},
+        {"_x", "Zx", 1},       {"[", "z", 1},         {"`", "Z", 1},
+        {"\xe9", "\xc9", 1},   {"\x80", "z", 1},      {"Actor", "actor", 0},
+    };
+    for (auto &c : cases) {
+        int r = CompareNodeText(c.a, c.b);
+        EXPECT_EQ((r > 0) - (r < 0), c.sign) << c.a << " vs " << c.b;
+    }
+}
+
+TEST(ClassTree, PositionsOutsideTheTreeMeanNoClass)
+{
+    ClassTree t;
+    EXPECT_EQ(t.Item(0), nullptr);
+    EXPECT_EQ(t.Item(-1), nullptr);
+    t.Add(nullptr, "A");
+    EXPECT_NE(t.Item(0), nullptr);
+    EXPECT_EQ(t.Item(1), nullptr);
+    EXPECT_EQ(t.IndexOf(nullptr), -1);
+    EXPECT_EQ(ClassScan::DescribeClass(t, 5), "Rogue File");
+    EXPECT_FALSE(ClassScan::ReparseClass(t, 7));
+    EXPECT_FALSE(ClassScan::ReparseClass(t, -1));
+}
+
+TEST(ClassTree, MoveRefusedIntoOwnSubtreeAndExpandsTarget)
+{
+    ClassTree t;
+    ClassNode *a = t.Add(nullptr, "A");
+    ClassNode *b = t.Add(a, "B");
+    ClassNode *c = t.Add(nullptr, "C");
+    EXPECT_FALSE(t.MoveTo(a, b));
+    EXPECT_FALSE(t.MoveTo(a, a));
+    EXPECT_FALSE(a->Expanded()); // added children do not expand
+    EXPECT_TRUE(t.MoveTo(c, b));
+    EXPECT_TRUE(b->Expanded());
+    EXPECT_EQ(t.IndexOf(c), 2);
+}
+
+TEST(ClassLinking, ChildBeforeParentWaitsThenIsAdopted)
+{
+    ClassTree t;
+    Collected c;
+    Add(t, c, "Core", "Object", "");
+    Add(t, c, "Core", "Pawn", "Actor");
+    Add(t, c, "Core", "Light", "Actor");
+    EXPECT_EQ(Shape(t), "Object@Core\nPawn@Core\nLight@Core\n");
+    Add(t, c, "Core", "Actor", "Object");
+    EXPECT_EQ(Shape(t), "Object@Core\n  Actor@Core\n    Pawn@Core\n    Light@Core\n");
+    EXPECT_TRUE(t.FindNode("Actor", "")->Expanded());
+    t.Sort();
+    EXPECT_EQ(Shape(t), "Object@Core\n  Actor@Core\n    Light@Core\n    Pawn@Core\n");
+    EXPECT_TRUE(c.info.empty());
+}
+
+TEST(ClassLinking, Cases)
+{
+    struct Step {
+        const char *pkg, *cls, *parent;
+    };
+    struct Case {
+        const char *what;
+        std::vector<Step> steps;
+        const char *shape;
+        size_t notices;
+    };
+    const Case cases[] = {
+        {"same name twice in one package, two letter cases: the first stays",
+         {{"Core", "Object", ""}, {"Core", "Actor", "Object"}, {"Core", "ACTOR", "Object"}},
+         "Object@Core\n  Actor@Core\n", 0},
+        {"same name in two packages: the later adopts the waiting and the placed children",
+         {{"Core", "Object", ""},
+          {"A", "Thing", "Object"},
+          {"A", "Kid", "Thing"},
+          {"B", "Orphan", "Thing"},
+          {"B", "Thing", "Object"}},
+         "Object@Core\n  Thing@A\n  Thing@B\n    Kid@A\n    Orphan@B\n", 0},
+        {"two classes naming each other: the loop is refused",
+         {{"Core", "Object", ""}, {"Core", "X", "Y"}, {"Core", "Y", "X"}},
+         "Object@Core\nX@Core\n  Y@Core\n", 0},
+        {"unknown parent and a dotted parent stay at the top",
+         {{"Core", "Object", ""}, {"Core", "A", "Nowhere"}, {"Core", "B", "Core.Object"}},
+         "Object@Core\nA@Core\nB@Core\n", 0},
+        {"a lower-case root is not the root",
+         {{"Core", "object", ""}, {"Core", "A", "Object"}},
+         "A@Core\n", 1},
+        {"a package listed twice adds its classes once",
+         {{"Core", "Object", ""}, {"Core", "A", "Object"}, {"Core", "Object", ""},
+          {"Core", "A", "Object"}},
+         "Object@Core\n  A@Core\n", 0},
+        {"parent found ignoring case",
+         {{"Core", "Object", ""}, {"Core", "A", "oBJECT"}},
+         "Object@Core\n  A@Core\n", 0},
+        {"a class extending itself",
+         {{"Core", "Object", ""}, {"Core", "Self", "Self"}},
+         "Object@Core\nSelf@Core\n", 0},
+    };
+    for (const Case &cs : cases) {
+        ClassTree t;
+        Collected c;
+        for (const Step &s : cs.steps)
+            Add(t, c, s.pkg, s.cls, s.parent);
+        EXPECT_EQ(Shape(t), cs.shape) << cs.what;
+        EXPECT_EQ(c.info.size(), cs.notices) << cs.what;
+    }
+}
+
+TEST(ClassLinking, NoticeNamesTheFile)
+{
+    ClassTree t;
+    Collected c;
+    Add(t, c, "Core", "Lonely", "");
+    ASSERT_EQ(c.info.size(), 1u);
+    EXPECT_EQ(c.info[0], "Could not parse /g/Core/Classes/Lonely.vsc");
+    EXPECT_TRUE(t.Empty());
+}
+
+TEST(ClassLookups, FirstInPreOrderWins)
+{
+    ClassTree t;
+    Collected c;
+    Add(t, c, "Core", "Object", "");
+    Add(t, c, "Z", "Zed", "Object");
+    Add(t, c, "B", "Dup", "Zed");   // under Zed
+    Add(t, c, "A", "Dup", "Object"); // adopts nothing; stands after Zed's subtree
+    t.Sort();                        // Object > [Dup@A, Zed > [Dup@B]]
+    EXPECT_EQ(Shape(t), "Object@Core\n  Dup@A\n  Zed@Z\n    Dup@B\n");
+    EXPECT_EQ(t.FindClass("dup", ""), 1);
+    EXPECT_EQ(t.FindClass("DUP", "B"), 3);
+    EXPECT_EQ(t.FindClass("Dup", "b"), -1); // package compared with case
+    EXPECT_EQ(t.FindClass("", ""), -1);
+    EXPECT_EQ(t.FindClass("Nope", ""), -1);
+    EXPECT_EQ(t.FindClassByFile("/G/b/classes/DUP.VSC"), 3);
+    EXPECT_EQ(t.FindClassByFile(""), -1);
+    EXPECT_EQ(ClassScan::DescribeClass(t, 0), "Core.Object");
+    EXPECT_EQ(ClassScan::DescribeClass(t, 3), "B.Dup (Child of Zed)");
+    EXPECT_EQ(ClassScan::DescribeClass(t, -1), "Rogue File");
+}
+
+class Reparse : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    ClassTree t;
+    Collected c;
+    QString file(const char *name) { return dir.path() + "/" + name + ".vsc"; }
+    void write(const char *name, const std::string &text)
+    {
+        QFile f(file(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text.data(), qint64(text.size()));
+    }
+    void addFile(const char *name, const std::string &text)
+    {
+        write(name, text);
+        ClassScan::AddClassFile(t, "Core", file(name), c.hooks());
+    }
+    void SetUp() override
+    {
+        addFile("Object", "class Object;");
+        addFile("Actor", "class Actor extends Object;");
+        addFile("Pawn", "class Pawn extends Actor;");
+        addFile("Kid", "class Kid extends Pawn;");
+        addFile("Info", "class Info extends Object;");
+    }
+    int pos(const char *name) { return t.FindClass(name, ""); }
+};
+
+TEST_F(Reparse, UnchangedAndCaseOnlyChangeDoNothing)
+{
+    const std::string before = Shape(t);
+    EXPECT_FALSE(ClassScan::ReparseClass(t, pos("Pawn")));
+    write("Pawn", "class Pawn extends ACTOR;");
+    EXPECT_FALSE(ClassScan::ReparseClass(t, pos("Pawn")));
+    EXPECT_EQ(t.Item(pos("Pawn"))->ParentName(), "Actor");
+    write("Pawn", "class Pawn;"); // parent clause removed
+    EXPECT_FALSE(ClassScan::ReparseClass(t, pos("Pawn")));
+    EXPECT_EQ(Shape(t), before);
+}
+
+TEST_F(Reparse, KnownNewParentMovesAsLastChild)
+{
+    write("Pawn", "class Pawn extends Info;");
+    EXPECT_TRUE(ClassScan::ReparseClass(t, pos("Pawn")));
+    EXPECT_EQ(Shape(t), "Object@Core\n  Actor@Core\n  Info@Core\n    Pawn@Core\n      Kid@Core\n");
+    EXPECT_EQ(t.Item(pos("Pawn"))->ParentName(), "Info");
+}
+
+TEST_F(Reparse, UnknownParentChangesNothing)
+{
+    write("Pawn", "class Pawn extends Missing;");
+    EXPECT_FALSE(ClassScan::ReparseClass(t, pos("Pawn")));
+    EXPECT_EQ(t.Item(pos("Pawn"))->ParentName(), "Actor");
+}
+
+TEST_F(Reparse, OwnSubclassKeepsPlaceButTakesTheName)
+{
+    const std::string before = Shape(t);
+    write("Pawn", "class Pawn extends Kid;");
+    EXPECT_TRUE(ClassScan::ReparseClass(t, pos("Pawn")));
+    EXPECT_EQ(Shape(t), before);
+    EXPECT_EQ(t.Item(pos("Pawn"))->ParentName(), "Kid");
+}
+
+TEST_F(Reparse, ClassNameChangeIsNotTaken)
+{
+    write("Info", "class Renamed extends Actor;");
+    EXPECT_TRUE(ClassScan::ReparseClass(t, pos("Info")));
+    EXPECT_EQ(t.Item(pos("Info"))->ClassName(), "Info");
+    EXPECT_EQ(t.Item(pos("Info"))->Parent()->Text(), "Actor");
+}
+
+TEST(ClassScanFiles, ScansInNameOrderAndLogs)
+{
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath("Core/classes"); // found without regard to letter case
+    QDir(dir.path()).mkpath("Empty");
+    auto put = [&](const QString &rel, const char *text) {
+        QFile f(dir.path() + "/" + rel);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    };
+    put("Core/classes/b.vsc", "class B extends Object;");
+    put("Core/classes/Object.VSC", "class Object;");
+    put("Core/classes/a.vsc", "class A extends B;");
+    put("Core/classes/.hidden.vsc", "class H extends Object;");
+    put("Core/classes/notes.txt", "class N extends Object;");
+    ClassTree t;
+    std::vector<std::string> log;
+    ClassScan::Hooks h;
+    h.log = [&](const std::string &s) { log.push_back(s); };
+    ClassScan::ScanPackages(t, dir.path(), {"Core", "Empty", "Missing"}, h);
+    EXPECT_EQ(log, (std::vector<std::string>{"Parsing Core.Object.VSC", "Parsing Core.a.vsc",
+                                             "Parsing Core.b.vsc"}));
+    EXPECT_EQ(Shape(t), "Object@Core\n  B@Core\n    A@Core\n");
+    EXPECT_EQ(t.Item(2)->FileName(), (dir.path() + "/Core/classes/a.vsc").toStdString());
+}
+
+} // namespace

@@ -1,0 +1,274 @@
+// The class views and the packages window against the real start-up, under offscreen.
+#include "ShellFixture.h"
+
+#include "classtree/ClassStream.h"
+#include "classtree/_ClassByPackage.h"
+#include "classtree/_Hierarchy.h"
+#include "classtree/_SystemPackages.h"
+#include "platform/IniFile.h"
+#include "shell/_Loading.h"
+#include "shell/_OutputLog.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QTreeWidget>
+
+namespace {
+
+class ClassViews : public ShellFixture {
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        writeFile(system + "/Brakmoor.ini",
+                  "[Editor.EditorEngine]\r\nEditPackages=Core\r\nEditPackages=Engine\r\n"
+                  "[Other]\r\n;EditPackages=Game\r\n!EditPackages=Skipped\r\n");
+        cls("Core", "Object", "class Object\r\n\tnative;\r\n");
+        cls("Core", "Commandlet", "class Commandlet extends Object;\r\n");
+        // Listed before its parent, in another package than the parent's parent.
+        cls("Engine", "Pawn", "class Pawn extends Actor;\r\n");
+        cls("Engine", "Actor", "// the actor\r\nclass Actor extends Object\r\n\tnative;\r\n");
+        cls("Engine", "Brush", "class Brush extends Actor;\r\n");
+        cls("Game", "Hero", "class Hero extends Pawn;\r\n");
+        writeFile(system + "/Core.vlp", "x");
+        writeFile(system + "/Old.vlp", "x");
+    }
+    void cls(const char *pkg, const char *name, const std::string &text)
+    {
+        writeFile(game + "/" + pkg + "/Classes/" + name + ".vsc", text);
+    }
+    static QStringList texts(const QTreeWidgetItem *item)
+    {
+        QStringList out;
+        for (int i = 0; i < item->childCount(); ++i)
+            out << item->child(i)->text(0);
+        return out;
+    }
+    static QStringList tops(const QTreeWidget *t)
+    {
+        QStringList out;
+        for (int i = 0; i < t->topLevelItemCount(); ++i)
+            out << t->topLevelItem(i)->text(0);
+        return out;
+    }
+    static QTreeWidgetItem *find(QTreeWidget *t, const QString &text)
+    {
+        auto found = t->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+        return found.isEmpty() ? nullptr : found.first();
+    }
+    static void doubleClick(QTreeWidget *t, QTreeWidgetItem *item)
+    {
+        t->scrollToItem(item);
+        const QPoint p = t->visualItemRect(item).center();
+        QWidget *vp = t->viewport();
+        const QPointF lp(p), gp(vp->mapToGlobal(p));
+        QMouseEvent press(QEvent::MouseButtonPress, lp, gp, Qt::LeftButton, Qt::LeftButton, {});
+        QMouseEvent release(QEvent::MouseButtonRelease, lp, gp, Qt::LeftButton, Qt::NoButton, {});
+        QMouseEvent dbl(QEvent::MouseButtonDblClick, lp, gp, Qt::LeftButton, Qt::LeftButton, {});
+        QApplication::sendEvent(vp, &press);
+        QApplication::sendEvent(vp, &release);
+        QApplication::sendEvent(vp, &dbl);
+        QApplication::sendEvent(vp, &release);
+    }
+};
+
+TEST_F(ClassViews, FirstStartRebuildsSecondLoadsTheCache)
+{
+    start();
+    const QStringList log = OutputLog->Lines();
+    EXPECT_TRUE(log.contains("Loading EditPackage List..."));
+    EXPECT_TRUE(log.contains("Parsing Engine.Pawn.vsc"));
+    EXPECT_FALSE(log.contains("Loading Hierarchy"));
+    EXPECT_EQ(readFile(tolmDir() + "/EditPackages.tolm"), "Core\r\nEngine\r\n");
+    EXPECT_EQ(QFile(tolmDir() + "/ClassHierarchy.tolm").size(), 10 + 1380 * 5);
+    // The Actor branch (Actors Only is on by default), its first node open.
+    QTreeWidget *view = Hierarchy->ClassView;
+    ASSERT_EQ(tops(view), QStringList{"Actor"});
+    EXPECT_EQ(texts(view->topLevelItem(0)), (QStringList{"Brush", "Pawn"}));
+    EXPECT_TRUE(view->topLevelItem(0)->isExpanded());
+    EXPECT_TRUE(view->isVisibleTo(Hierarchy));
+    EXPECT_EQ(tops(ClassByPackage->ClassByPackage), (QStringList{"Core", "Engine"}));
+    EXPECT_EQ(texts(ClassByPackage->ClassByPackage->topLevelItem(1)),
+              (QStringList{"Actor", "Brush", "Pawn"}));
+    const std::string firstCache = readFile(tolmDir() + "/ClassHierarchy.tolm");
+    stop();
+
+    start();
+    EXPECT_TRUE(OutputLog->Lines().contains("Loading Hierarchy"));
+    EXPECT_FALSE(OutputLog->Lines().contains("Parsing Engine.Pawn.vsc"));
+    ASSERT_EQ(tops(Hierarchy->ClassView), QStringList{"Actor"});
+    EXPECT_EQ(texts(Hierarchy->ClassView->topLevelItem(0)), (QStringList{"Brush", "Pawn"}));
+    EXPECT_EQ(Hierarchy->ClassTree.Count(), 5);
+    EXPECT_EQ(readFile(tolmDir() + "/ClassHierarchy.tolm"), firstCache);
+}
+
+TEST_F(ClassViews, ChangedPackagesRebuildAndRemoveTheOldCacheFirst)
+{
+    start();
+    stop();
+    writeFile(system + "/Brakmoor.ini", "EditPackages=Core\r\nEditPackages=Engine\r\nEditPackages=Game\r\n");
+    // A source that cannot be read makes the rebuild fail.
+    QFile::link(game + "/Game/Classes/Gone.vsc", game + "/Game/Classes/Broken.vsc");
+    start();
+    EXPECT_FALSE(QFile::exists(tolmDir() + "/ClassHierarchy.tolm"));
+    EXPECT_EQ(readFile(tolmDir() + "/EditPackages.tolm"), "Core\r\nEngine\r\nGame\r\n");
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(msgs->texts("error").isEmpty());
+    stop();
+    QFile::remove(game + "/Game/Classes/Broken.vsc");
+    start(); // the list is unchanged but the cache is missing: rebuild
+    EXPECT_TRUE(OutputLog->Lines().contains("Parsing Game.Hero.vsc"));
+    EXPECT_EQ(Hierarchy->ClassTree.Count(), 6);
+}
+
+TEST_F(ClassViews, ActorsOnlyOffShowsEverythingAndIsStored)
+{
+    start();
+    Hierarchy->ActorsOnly->setChecked(false);
+    QTreeWidget *view = Hierarchy->ClassView;
+    EXPECT_EQ(tops(view), QStringList{"Object"});
+    EXPECT_EQ(texts(view->topLevelItem(0)), (QStringList{"Actor", "Commandlet"}));
+    EXPECT_FALSE(find(view, "Actor")->isExpanded()); // collapsed after the build
+    EXPECT_EQ(IniFile(iniPath()).readString("Hierarchy", "ActorsOnly", ""), "false");
+    stop();
+    start();
+    EXPECT_FALSE(Hierarchy->ActorsOnly->isChecked());
+    EXPECT_EQ(tops(Hierarchy->ClassView), QStringList{"Object"});
+}
+
+TEST_F(ClassViews, NoActorClassGivesAnEmptyView)
+{
+    QFile::remove(game + "/Engine/Classes/Actor.vsc");
+    start();
+    EXPECT_EQ(Hierarchy->ClassView->topLevelItemCount(), 0);
+    EXPECT_TRUE(Hierarchy->ClassView->isVisibleTo(Hierarchy));
+    EXPECT_TRUE(msgs->texts("error").isEmpty());
+}
+
+TEST_F(ClassViews, DoubleClickOpensWithoutToggling)
+{
+    start();
+    Hierarchy->show();
+    Hierarchy->resize(300, 400);
+    QApplication::processEvents();
+    QStringList opened;
+    Hierarchy->OpenFileFn = [&](const QString &p) { opened << p; };
+    QTreeWidget *view = Hierarchy->ClassView;
+    QTreeWidgetItem *actor = view->topLevelItem(0);
+    ASSERT_TRUE(actor && actor->isExpanded());
+    doubleClick(view, actor);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0], game + "/Engine/Classes/Actor.vsc");
+    EXPECT_TRUE(actor->isExpanded());
+    actor->setExpanded(false);
+    doubleClick(view, actor);
+    EXPECT_FALSE(actor->isExpanded());
+    EXPECT_EQ(Hierarchy->StatusPanel1->text(), "Actor");
+
+    // The package view opens the first class of that name in the model.
+    ClassByPackage->show();
+    QTreeWidget *pv = ClassByPackage->ClassByPackage;
+    pv->expandAll();
+    QApplication::processEvents();
+    QTreeWidgetItem *pawn = find(pv, "Pawn");
+    ASSERT_TRUE(pawn);
+    doubleClick(pv, pawn);
+    EXPECT_EQ(opened.last(), game + "/Engine/Classes/Pawn.vsc");
+    pawn->setText(0, "Renamed"); // an edited label names no class
+    doubleClick(pv, pawn);
+    doubleClick(pv, pv->topLevelItem(0)); // a package node opens nothing
+    EXPECT_EQ(opened.size(), 2);
+    Hierarchy->OpenFileFn = nullptr;
+}
+
+TEST_F(ClassViews, PackageViewGroupsByExactPackageName)
+{
+    writeFile(system + "/Brakmoor.ini", "EditPackages=Core\r\nEditPackages=Engine\r\nEditPackages=engine\r\n");
+    // The same folder reached under two spellings gives two packages of the same classes.
+    start();
+    QTreeWidget *pv = ClassByPackage->ClassByPackage;
+    ASSERT_EQ(pv->topLevelItemCount(), 3);
+    EXPECT_EQ(pv->topLevelItem(0)->text(0), "Core");
+    for (int i : {1, 2}) {
+        EXPECT_EQ(pv->topLevelItem(i)->text(0).toLower(), "engine");
+        EXPECT_EQ(texts(pv->topLevelItem(i)), (QStringList{"Actor", "Brush", "Pawn"}));
+    }
+    EXPECT_NE(pv->topLevelItem(1)->text(0), pv->topLevelItem(2)->text(0));
+}
+
+TEST_F(ClassViews, ReparseMovesTheClassAndRewritesTheCache)
+{
+    start();
+    int changes = 0;
+    Hierarchy->onModelChanged = [&] { ++changes; };
+    cls("Engine", "Pawn", "class Pawn extends Brush;\r\n");
+    const int pos = Hierarchy->FindClassByFile((game + "/engine/classes/pawn.vsc").toStdString());
+    EXPECT_EQ(Hierarchy->DescribeClass(pos), "Engine.Pawn (Child of Actor)");
+    Hierarchy->ReparseClass(pos);
+    EXPECT_EQ(changes, 1);
+    const int moved = Hierarchy->FindClass("Pawn");
+    EXPECT_EQ(Hierarchy->DescribeClass(moved), "Engine.Pawn (Child of Brush)");
+    EXPECT_EQ(Hierarchy->ClassTree.Item(moved)->Parent()->Text(), "Brush");
+    ClassTree back;
+    ClassStream::LoadFromFile(back, tolmDir() + "/ClassHierarchy.tolm");
+    EXPECT_EQ(back.Item(back.FindClass("Pawn", ""))->Parent()->Text(), "Brush");
+    Hierarchy->ReparseClass(moved); // unchanged now
+    EXPECT_EQ(changes, 1);
+    Main->RebuildClassTree1Click();
+    EXPECT_EQ(changes, 2);
+    Hierarchy->onModelChanged = nullptr;
+}
+
+TEST_F(ClassViews, SystemPackagesListsBothLists)
+{
+    start();
+    QTreeWidget *ep = SystemPackages->EditPacks;
+    ASSERT_EQ(ep->topLevelItemCount(), 2);
+    EXPECT_EQ(ep->topLevelItem(0)->text(0), "Core");
+    EXPECT_NE(ep->topLevelItem(0)->text(1), "[ Not Compiled ]");
+    EXPECT_FALSE(ep->topLevelItem(0)->text(1).isEmpty());
+    EXPECT_EQ(ep->topLevelItem(1)->text(1), "[ Not Compiled ]");
+    QTreeWidget *av = SystemPackages->AvailablePackages;
+    ASSERT_EQ(av->topLevelItemCount(), 2);
+    EXPECT_EQ(av->topLevelItem(0)->text(0), "Core");
+    EXPECT_EQ(av->topLevelItem(0)->text(1), "Yes");
+    EXPECT_EQ(av->topLevelItem(1)->text(0), "Old");
+    EXPECT_EQ(av->topLevelItem(1)->text(1), "   ");
+    EXPECT_EQ(SystemPackages->PackageList, (std::vector<std::string>{"Core", "Engine"}));
+    // Column widths: the defaults of 100, written back on a resize.
+    EXPECT_EQ(ep->columnWidth(0), 100);
+    ep->setColumnWidth(0, 140);
+    SystemPackages->SaveColumnWidths();
+    EXPECT_EQ(IniFile(iniPath()).readString("SystemPackages", "EditPackCol0Width", ""), "140");
+    // A name edited in place is what the next rebuild scans.
+    ep->topLevelItem(1)->setText(0, "Nothing");
+    Main->RebuildClassTree1Click();
+    EXPECT_EQ(Hierarchy->ClassTree.Count(), 2);
+}
+
+TEST_F(ClassViews, CompileDateLeavesOutMidnight)
+{
+    const QDateTime midnight(QDate(2024, 3, 5), QTime(0, 0));
+    const QDateTime later(QDate(2024, 3, 5), QTime(13, 4, 5));
+    EXPECT_EQ(TSystemPackages::CompileDateText(midnight),
+              QLocale::system().toString(midnight.date(), QLocale::ShortFormat));
+    EXPECT_TRUE(TSystemPackages::CompileDateText(later).startsWith(
+        TSystemPackages::CompileDateText(midnight) + " "));
+    EXPECT_TRUE(TSystemPackages::CompileDateText(later).contains("13"));
+}
+
+TEST_F(ClassViews, BadColumnWidthEndsCreationButKeepsDesignedWidths)
+{
+    writeIni("[SystemPackages]\r\nEditPackCol0Width=120\r\nEditPackCol1Width=wide\r\n");
+    start();
+    EXPECT_TRUE(msgs->texts("error").contains("'wide' is not a valid integer value"));
+    EXPECT_EQ(SystemPackages->EditPacks->columnWidth(0), 120);
+    EXPECT_EQ(SystemPackages->EditPacks->columnWidth(1), 50);
+    EXPECT_EQ(SystemPackages->AvailablePackages->columnWidth(0), 280);
+}
+
+} // namespace

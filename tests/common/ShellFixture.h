@@ -1,0 +1,76 @@
+#pragma once
+// Starts the whole shell (all seventeen windows) in a game folder of the test's own, with
+// scripted messages, and tears it down again.
+#include "platform/FileSystem.h"
+#include "platform/ScriptedMessages.h"
+#include "shell/_Application.h"
+#include "shell/_Main.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <string>
+
+class ShellFixture : public ::testing::Test {
+protected:
+    QTemporaryDir tmp;
+    QString game;    // the game folder
+    QString system;  // its System folder, the program folder
+    ScriptedMessages::Scope msgs;
+    QString savedCwd = QDir::currentPath();
+
+    void SetUp() override
+    {
+        game = tmp.path() + "/Brakmoor";
+        system = game + "/System";
+        QDir().mkpath(system);
+        QDir().mkpath(game + "/Core/Classes");
+        writeFile(system + "/Brakmoor.ini", "[Editor.EditorEngine]\r\nEditPackages=Core\r\n");
+        writeFile(game + "/Core/Classes/Object.vsc", "class Object;\r\n");
+    }
+
+    void TearDown() override
+    {
+        stop();
+        QDir::setCurrent(savedCwd);
+        TMain::ProgramFolderOverride.clear();
+    }
+
+    static void writeFile(const QString &path, const std::string &bytes)
+    {
+        QDir().mkpath(QFileInfo(path).path());
+        ASSERT_TRUE(FileSystem::writeFileAtomic(path, bytes));
+    }
+    static std::string readFile(const QString &path)
+    {
+        std::string b;
+        FileSystem::readFile(path, b);
+        return b;
+    }
+    QString tolmDir() const { return system + "/Tolm"; }
+    QString iniPath() const { return system + "/Tolm/Tolm.ini"; }
+    void writeIni(const std::string &text)
+    {
+        QDir().mkpath(tolmDir());
+        writeFile(iniPath(), text);
+    }
+    std::string ini() const { return readFile(iniPath()); }
+
+    void start()
+    {
+        TMain::ProgramFolderOverride = system;
+        CreateWindows();
+    }
+    void stop()
+    {
+        if (Main)
+            DestroyWindows();
+    }
+    // Asks the main window to close, as its close box does; true when it closed.
+    bool closeMain()
+    {
+        Main->close();
+        return Main->Closing;
+    }
+};

@@ -1,0 +1,298 @@
+// Start-up, the layout store and shut-down, against the real windows under offscreen.
+#include "ShellFixture.h"
+
+#include "build/_Errors.h"
+#include "build/_GameLog.h"
+#include "classtree/_Hierarchy.h"
+#include "editor/_ObjectBrowser.h"
+#include "platform/IniFile.h"
+#include "shell/_Browser.h"
+#include "shell/_Loading.h"
+#include "shell/_OutputLog.h"
+#include "shell/_Prefs.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include "platform/FileNameEdit.h"
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QTabBar>
+
+namespace {
+
+using Fixture = ShellFixture;
+
+std::vector<std::string> sectionOrder(const std::string &ini)
+{
+    std::vector<std::string> out;
+    size_t p = 0;
+    while ((p = ini.find("\n[", p)) != std::string::npos || (out.empty() && ini.rfind("[", 0) == 0)) {
+        if (out.empty() && ini.rfind("[", 0) == 0 && p != 0) {
+            out.push_back(ini.substr(1, ini.find(']') - 1));
+            continue;
+        }
+        size_t b = p + 2, e = ini.find(']', b);
+        out.push_back(ini.substr(b, e - b));
+        p = e;
+    }
+    return out;
+}
+
+TEST_F(Fixture, FirstStartWithoutSettingsUsesTheDefaults)
+{
+    start();
+    EXPECT_TRUE(QDir(tolmDir()).exists());
+    EXPECT_EQ(Main->size(), QSize(700, 500));
+    EXPECT_EQ(Main->windowTitle(), "Veltor Development Environment - Alpha");
+    EXPECT_EQ(Main->LeftDockPanel->PanelSize(), 1);
+    EXPECT_EQ(Main->RightDockPanel->PanelSize(), 1);
+    EXPECT_EQ(Main->BottomDockPanel->PanelSize(), 1);
+    EXPECT_TRUE(Main->TabsPanel->isVisibleTo(Main));
+    EXPECT_FALSE(Main->Lock1->isChecked());
+    EXPECT_FALSE(Main->isMaximized());
+    EXPECT_TRUE(Main->Started);
+    EXPECT_FALSE(Main->Starting);
+    for (TDockForm *f : std::initializer_list<TDockForm *>{Hierarchy, GameLog, Errors, OutputLog,
+                                                          ObjectBrowser}) {
+        SCOPED_TRACE(f->windowTitle().toStdString());
+        EXPECT_TRUE(f->Floating());
+        EXPECT_FALSE(f->FormVisible());
+        EXPECT_EQ(f->size(), QSize(375, 675));
+    }
+    for (QAction *a : {Main->FloatingBrowser1, Main->Hierarchy1, Main->ClassbyPackages1,
+                       Main->SystemPackages1, Main->OutputLog1, Main->ErrorsandWarnings1,
+                       Main->SearchResults1, Main->GameLog1, Main->ClassInspector1})
+        EXPECT_FALSE(a->isChecked()) << a->objectName().toStdString();
+    EXPECT_FALSE(Loading->isVisible()) << "the splash is hidden when start-up ends";
+    const QStringList out = OutputLog->Lines();
+    const int started = out.indexOf(QRegularExpression("^Rebuilding Hierarchy Started at .+"));
+    const int finished = out.indexOf(QRegularExpression("^Rebuild Finished at .+"));
+    EXPECT_GE(started, 0) << out.join('\n').toStdString();
+    EXPECT_GT(finished, started);
+}
+
+TEST_F(Fixture, ToolWindowsRestoreTheirLayoutAndShowWhenRemembered)
+{
+    writeIni("[GameLog]\r\nLeft=40\r\nTop=50\r\nWidth=300\r\nHeight=200\r\nUnDockWidth=999\r\n"
+             "Visible=True\r\nDockSite=-7\r\n"
+             "[Errors]\r\nVisible=1\r\n"
+             "[Main]\r\nLeft=-2\r\nWidth=640\r\nHeight=480\r\nVisibleFileTabs=false\r\n");
+    start();
+    EXPECT_TRUE(GameLog->Floating());
+    EXPECT_TRUE(GameLog->FormVisible());
+    EXPECT_EQ(GameLog->size(), QSize(300, 200));
+    EXPECT_EQ(GameLog->UndockWidth, 300) << "the key without its comma is not read";
+    EXPECT_TRUE(Main->GameLog1->isChecked());
+    EXPECT_FALSE(Main->ErrorsandWarnings1->isChecked()) << "1 is not true";
+    EXPECT_EQ(Main->size(), QSize(640, 480));
+    EXPECT_FALSE(Main->TabsPanel->isVisibleTo(Main));
+    EXPECT_FALSE(Main->Visible1->isChecked());
+}
+
+TEST_F(Fixture, ResizesSaveOnlyAfterStartUpAndEndDockSavesAlways)
+{
+    start();
+    const IniFile file(iniPath());
+    Main->Starting = true;
+    GameLog->ShowForm();
+    GameLog->resize(333, 222);
+    EXPECT_EQ(file.readString("GameLog", "Width", "none"), "none");
+    GameLog->FormEndDock();
+    EXPECT_EQ(file.readString("GameLog", "Width", "none"), "333");
+    Main->Starting = false;
+    GameLog->resize(340, 230);
+    EXPECT_EQ(file.readString("GameLog", "Width", ""), "340");
+    EXPECT_EQ(file.readString("GameLog", "UnDockWidth,", ""), "340")
+        << "a floating window's dock sizes follow its size";
+    EXPECT_EQ(file.readString("GameLog", "TBDockHeight", ""), "230");
+    EXPECT_EQ(file.readString("GameLog", "DockSite", ""), "-1");
+    EXPECT_EQ(file.readString("GameLog", "Visible", ""), "true");
+    // The class inspector saves on resize only.
+    ObjectBrowser->FormEndDock();
+    ObjectBrowser->FormClose();
+    EXPECT_EQ(file.readString("ObjectBrowser", "Width", "none"), "none");
+}
+
+TEST_F(Fixture, ABadIntegerEndsTheRestoreButKeepsTheResizeHandler)
+{
+    writeIni("[Main]\r\nWidth=abc\r\nHeight=300\r\nLockWindows=true\r\n");
+    start();
+    ASSERT_FALSE(msgs->texts("error").isEmpty());
+    EXPECT_EQ(msgs->texts("error").first(), "'abc' is not a valid integer value");
+    EXPECT_FALSE(Main->Lock1->isChecked()) << "keys after the bad one are not applied";
+    // The continuation still ran (it belongs to another window's creation).
+    ASSERT_TRUE(Main->Started);
+    Main->resize(720, 510);
+    EXPECT_EQ(IniFile(iniPath()).readString("Main", "Width", ""), "720");
+}
+
+TEST_F(Fixture, StatusMessagesBeforeStartUpAreDropped)
+{
+    start();
+    Main->Started = false;
+    Main->LogStatus("too early");
+    Main->Started = true;
+    Main->LogStatus("in time");
+    EXPECT_FALSE(OutputLog->Lines().contains("too early"));
+    EXPECT_EQ(OutputLog->Lines().last(), "in time");
+    EXPECT_EQ(Loading->StatusText(), "in time");
+}
+
+TEST_F(Fixture, ShutDownSavesEverythingInItsOrder)
+{
+    start();
+    ASSERT_TRUE(closeMain());
+    const std::vector<std::string> want = {"Preferences", "Main",     "Browser",
+                                           "Hierarchy",   "ClassByPackage", "SystemPackages",
+                                           "OutputLog",   "GameLog",  "SearchLog", "Errors"};
+    std::vector<std::string> got = sectionOrder(ini());
+    // Sections written by other windows of their own accord may come in between.
+    std::vector<std::string> filtered;
+    for (const std::string &s : got)
+        if (std::find(want.begin(), want.end(), s) != want.end())
+            filtered.push_back(s);
+    EXPECT_EQ(filtered, want);
+    EXPECT_EQ(std::find(got.begin(), got.end(), "ObjectBrowser"), got.end());
+    // After the saves nothing more reaches section "Main".
+    const std::string before = ini();
+    Main->resize(800, 600);
+    EXPECT_EQ(ini(), before);
+}
+
+TEST_F(Fixture, ASaveErrorAtShutDownAbandonsTheCloseUnlessTheUserLeavesAnyway)
+{
+    start();
+    // A folder where a data file must be written makes the save fail.
+    Prefs->DefaultPacks->setPlainText("Engine");
+    QDir().mkpath(tolmDir() + "/DefaultPacks.tolm");
+    msgs->answers = {UserMessages::No};
+    EXPECT_FALSE(closeMain());
+    EXPECT_EQ(msgs->texts("error").size(), 1);
+    EXPECT_EQ(msgs->texts("yesno"), QStringList{"Tolm could not save its settings. Close anyway?"});
+    EXPECT_EQ(IniFile(iniPath()).readString("Main", "Width", "none"), "none")
+        << "the saves after the failing one are not made";
+    // The next close starts again from the first save and, the folder gone, succeeds.
+    QDir(tolmDir() + "/DefaultPacks.tolm").removeRecursively();
+    EXPECT_TRUE(closeMain());
+    EXPECT_EQ(readFile(tolmDir() + "/DefaultPacks.tolm"), "Engine\r\n");
+}
+
+TEST_F(Fixture, CloseAnywayLeavesWithoutTheSettings)
+{
+    start();
+    Prefs->DefaultPacks->setPlainText("Engine");
+    QDir().mkpath(tolmDir() + "/DefaultPacks.tolm");
+    msgs->answers = {UserMessages::Yes};
+    EXPECT_TRUE(closeMain());
+}
+
+TEST_F(Fixture, TheEditorsQuestionCanAbandonTheClose)
+{
+    start();
+    int asked = 0;
+    Main->QueryCloseEditors = [&] {
+        ++asked;
+        return false;
+    };
+    EXPECT_FALSE(closeMain());
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(IniFile(iniPath()).readString("Main", "Width", "none"), "none");
+    Main->QueryCloseEditors = nullptr;
+}
+
+TEST_F(Fixture, ADataFileThatFailedToLoadIsNotReplacedAtShutDown)
+{
+    // A data file that cannot be read (here a folder in its place) is shown at start-up ...
+    QDir().mkpath(tolmDir() + "/Newclass.tolm");
+    start();
+    EXPECT_EQ(msgs->texts("error").size(), 1);
+    EXPECT_FALSE(Main->Started) << "the continuation does not run after a failed load";
+    // ... and left alone by the saves while its setting is unchanged.
+    EXPECT_TRUE(closeMain());
+    EXPECT_TRUE(QFileInfo(tolmDir() + "/Newclass.tolm").isDir());
+}
+
+TEST_F(Fixture, PreferencesLoadWithTheirRulesAndSaveInOrder)
+{
+    writeIni("[Preferences]\r\nSimpleVersioning=true\r\nPerformPreCompile=true\r\nGameLOG=My.log\r\n");
+    writeFile(tolmDir() + "/DefaultPacks.tolm", "Engine \r\nCORE\r\n");
+    start();
+    EXPECT_FALSE(Prefs->SimpleVersioning->isChecked()) << "no change list";
+    EXPECT_FALSE(Prefs->ChangeList->isEnabled());
+    EXPECT_FALSE(Prefs->PerformPreCompile->isChecked()) << "no script file";
+    EXPECT_FALSE(Prefs->PreCompileScript->isEnabled());
+    EXPECT_TRUE(Prefs->AutoCloseCompile->isChecked());
+    EXPECT_TRUE(Prefs->MinimizeOnRun->isChecked());
+    EXPECT_FALSE(Prefs->CheckAll->isChecked());
+    EXPECT_EQ(Main->CompCmd, "");
+    EXPECT_EQ(Prefs->GameLog->text(), "My.log");
+    EXPECT_EQ(Main->GamePath, game);
+    EXPECT_EQ(Main->GameINI, "Brakmoor.ini");
+    EXPECT_EQ(TPrefs::MemoLines(Prefs->HeaderTemplate), DefaultHeaderTemplate());
+    EXPECT_FALSE(Main->IsDefaultPackage("Engine")) << "the line keeps its trailing blank";
+    EXPECT_TRUE(Main->IsDefaultPackage("core"));
+
+    // A changed parameter reaches the main window with the save, without a restart.
+    Prefs->CompCmd->setText("-y");
+    Prefs->HeaderTemplate->clear();
+    Prefs->SaveSettings();
+    EXPECT_EQ(Main->CompCmd, "-y");
+    EXPECT_FALSE(FileSystem::exists(tolmDir() + "/Newclass.tolm"));
+    const std::string s = ini();
+    const size_t prefs = s.find("[Preferences]");
+    // (Keys that were in the file before keep their places.)
+    const std::vector<std::string> keys = {"GameINI=", "UserINI=", "GameCMD=", "CompCMD=",
+                                           "CheckAll=", "AutoRefreshInspector=",
+                                           "UseVC=", "VersionDLL="};
+    size_t at = prefs;
+    for (const std::string &k : keys) {
+        size_t p = s.find("\n" + k, prefs);
+        ASSERT_NE(p, std::string::npos) << k;
+        EXPECT_GT(p, at) << k;
+        at = p;
+    }
+    Prefs->LoadSettings();
+    EXPECT_EQ(TPrefs::MemoLines(Prefs->HeaderTemplate), DefaultHeaderTemplate());
+}
+
+TEST_F(Fixture, MessageHelpersFollowLimitPopupsAndBeQuiet)
+{
+    start();
+    struct Case {
+        bool limit, quiet;
+        bool info;   // ShowInfo, else ShowError
+        int boxes, sounds;
+    } cases[] = {
+        {false, false, true, 1, 1}, {true, false, true, 0, 1}, {true, true, true, 0, 0},
+        {false, true, false, 1, 0}, {true, false, false, 1, 1},
+    };
+    for (const Case &c : cases) {
+        msgs->clear();
+        Prefs->LimitPopups->setChecked(c.limit);
+        Prefs->BeQuiet->setChecked(c.quiet);
+        if (c.info)
+            Prefs->ShowInfo("note");
+        else
+            Prefs->ShowError("fail");
+        EXPECT_EQ(msgs->texts("message").size(), c.boxes) << c.limit << c.quiet << c.info;
+        EXPECT_EQ(msgs->alerts.size(), c.sounds) << c.limit << c.quiet << c.info;
+        if (c.sounds)
+            EXPECT_EQ(msgs->alerts.first(), "SystemHand");
+    }
+}
+
+TEST_F(Fixture, MainWindowBoundsAndMaximizedStateRoundTrip)
+{
+    start();
+    Main->resize(810, 610);
+    Main->Lock1->setChecked(true);
+    ASSERT_TRUE(closeMain());
+    stop();
+    start();
+    EXPECT_EQ(Main->size(), QSize(810, 610));
+    EXPECT_TRUE(Main->Lock1->isChecked());
+}
+
+} // namespace
