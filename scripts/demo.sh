@@ -8,7 +8,10 @@ bash scripts/build.sh
 rm -rf build/demo
 mkdir -p build/demo
 cp -a examples/SampleGame build/demo/SampleGame
-cp build/Tolm build/demo/SampleGame/System/Tolm
+# Installed as "tolm": the settings folder "Tolm" lives beside it.
+cp build/Tolm build/demo/SampleGame/System/tolm
+# A checkout gives every file the same time; the shipped compiled packages count as current.
+touch build/demo/SampleGame/System/*.vlp
 cd build/demo/SampleGame/System
 echo "Starting Tolm in $(pwd)"
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
@@ -17,4 +20,4 @@ if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   export DISPLAY=:95
   sleep 1
 fi
-exec ./Tolm "$@"
+exec ./tolm "$@"

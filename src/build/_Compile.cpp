@@ -49,17 +49,8 @@ constexpr int PumpIntervalMs = 25;
 
 std::vector<std::string> CompileEditPackages()
 {
-    // Read from the game's ini by the same rule as the System Packages window, until that
-    // window publishes its list.
-    if (!Main)
-        return {};
-    try {
-        const QString ini =
-            FileSystem::resolve(FileSystem::resolve(Main->GamePath, "System"), Main->GameINI);
-        return EditPackages::ReadIniFile(ini);
-    } catch (const std::exception &) {
-        return {};
-    }
+    // The edit packages as the System Packages window read them from the game's ini.
+    return SystemPackages ? SystemPackages->PackageList : std::vector<std::string>{};
 }
 
 TCompile::TCompile() : QDialog(Main), run_(*this)
@@ -304,10 +295,21 @@ void TCompile::started(int gaugeMax, const QString &commandText)
 
 void TCompile::outputLine(const std::string &line)
 {
+    pendingOutput_ << latin1(line);
+}
+
+void TCompile::flushOutput()
+{
+    if (pendingOutput_.isEmpty())
+        return;
+    // One append per pass of the event loop: the Output window lays out each append, and the
+    // compiler can write thousands of lines between two passes.
     if (OutputLog)
-        OutputLog->AppendLine(latin1(line));
+        OutputLog->AppendLine(pendingOutput_.join('\n'));
     else
-        logStatus(latin1(line));
+        for (const QString &l : pendingOutput_)
+            logStatus(l);
+    pendingOutput_.clear();
 }
 
 void TCompile::errorLine(const std::string &line)
@@ -330,6 +332,7 @@ void TCompile::pump(bool force)
     if (!force && sincePump_.isValid() && sincePump_.elapsed() < PumpIntervalMs)
         return;
     showState(run_.state());
+    flushOutput();
     QApplication::processEvents();
     sincePump_.restart();
 }
@@ -346,12 +349,14 @@ void TCompile::idle()
 
 void TCompile::closeWindow()
 {
+    flushOutput();
     hide();
 }
 
 void TCompile::finished(bool failed, const CompileProgress &state, const QString &status)
 {
     showState(state);
+    flushOutput();
     Button1->setEnabled(true);
     Status->setText(failed ? status : QString());
     AllPkg->setValue(AllPkg->maximum());

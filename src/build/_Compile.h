@@ -65,11 +65,13 @@ private:
     void resetWindow();
     void showState(const CompileProgress &state);
     void pump(bool force);
+    void flushOutput();
 
     CompileRun run_;
     bool running_ = false;
     bool AutoCloseAtStart = false;
     QElapsedTimer sincePump_;
+    QStringList pendingOutput_; // compiler lines not yet handed to the Output window
 };
 
 extern TCompile *Compile;

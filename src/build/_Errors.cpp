@@ -4,6 +4,7 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QTimer>
 #include <QVBoxLayout>
 
 TErrors *Errors = nullptr;
@@ -52,6 +53,7 @@ QAction *TErrors::ViewItem() const
 
 void TErrors::Clear()
 {
+    pending_.clear();
     ErrorLog->setReadOnly(false);
     ErrorLog->clear();
     ErrorLog->setReadOnly(true);
@@ -59,14 +61,31 @@ void TErrors::Clear()
 
 void TErrors::AppendLine(const std::string &line)
 {
-    const QString text = QString::fromLatin1(line.data(), qsizetype(line.size()));
-    ErrorLog->setReadOnly(false);
-    ErrorLog->append(ErrorLog->length() == 0 ? text : "\r\n" + text);
-    ErrorLog->setReadOnly(true);
+    if (!pending_.empty() || ErrorLog->length() > 0)
+        pending_ += "\r\n";
+    pending_ += line;
+    if (!flushQueued_) {
+        flushQueued_ = true;
+        QTimer::singleShot(0, this, [this] { Flush(); });
+    }
 }
 
-QStringList TErrors::Lines() const
+void TErrors::Flush()
 {
+    flushQueued_ = false;
+    if (pending_.empty())
+        return;
+    // The view holds Latin-1 bytes, so the line's bytes go in unchanged.
+    ErrorLog->setReadOnly(false);
+    ErrorLog->SendScintilla(QsciScintilla::SCI_APPENDTEXT, (unsigned long)pending_.size(),
+                            pending_.data());
+    ErrorLog->setReadOnly(true);
+    pending_.clear();
+}
+
+QStringList TErrors::Lines()
+{
+    Flush();
     if (ErrorLog->length() == 0)
         return {};
     return ErrorLog->text().split("\r\n");

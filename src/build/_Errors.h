@@ -15,9 +15,15 @@ public:
     QsciScintilla *ErrorLog = nullptr;
 
     void Clear();
-    // Appends one line of compiler output (bytes), as plain text.
+    // Appends one line of compiler output (bytes), as plain text. Lines arriving in a burst
+    // reach the view together at the next pass of the event loop.
     void AppendLine(const std::string &line);
-    QStringList Lines() const;
+    void Flush();
+    QStringList Lines();
+
+private:
+    std::string pending_;
+    bool flushQueued_ = false;
 };
 
 extern TErrors *Errors;

@@ -212,11 +212,6 @@ void THierarchy::notifyModelChanged()
         onModelChanged();
 }
 
-void THierarchy::openFile(const QString &path)
-{
-    OpenClassFile(QFile::encodeName(path).toStdString());
-}
-
 // ---- the model ---------------------------------------------------------------------------
 
 void THierarchy::LoadFromFile(const QString &path)

@@ -67,7 +67,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void openFile(const QString &path);
     void notifyModelChanged();
     void layoutStatus();
     bool busy_ = false; // a rebuild or re-link is under way

@@ -1,5 +1,7 @@
 #include "editor/_Editor.h"
 
+#include "editor/_ObjectBrowser.h"
+
 #include "classtree/_Hierarchy.h"
 #include "editor/_EditorOptions.h"
 #include "platform/EditorOptions.h"
@@ -19,6 +21,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QVBoxLayout>
 
 #include <sys/stat.h>
@@ -319,8 +322,7 @@ void TEditor::GotoLine(int Line)
 void TEditor::ShowEditorOptions()
 {
     TEditorOptionsDialog dlg(EditorOptions::current(), this);
-    if (dlg.exec() == QDialog::Accepted && Main)
-        {
+    if (dlg.exec() == QDialog::Accepted && Main) {
         EditorOptions::current() = dlg.Options();
         Main->ApplyEditorOptions();
     }
@@ -329,6 +331,7 @@ void TEditor::ShowEditorOptions()
 
 void TEditor::RefreshInspector()
 {
+    RefreshInspectorFor(this);
 }
 
 void TEditor::FormActivate()

@@ -1,9 +1,472 @@
 #include "editor/_FindInFiles.h"
 
+#include "classtree/_Hierarchy.h"
+#include "editor/FindInFilesScan.h"
+#include "editor/_Editor.h"
+#include "editor/_SearchLog.h"
+#include "platform/DirectoryEdit.h"
+#include "platform/FileSystem.h"
+#include "platform/TextSearch.h"
+#include "platform/UserMessages.h"
+#include "shell/_Main.h"
+#include "shell/_Prefs.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <vector>
+
 TFindInFiles *FindInFiles = nullptr;
+
+namespace {
+
+const char *const kDefaultMasks = "*.vsc; *.cpp; *.h";
+
+QString pathOfClass(const std::string &fileName)
+{
+    return QFile::decodeName(QByteArray::fromStdString(fileName));
+}
+
+void showScopeError(const QString &msg)
+{
+    if (Prefs)
+        Prefs->ShowError(msg);
+    else
+        UserMessages::instance().showError(msg);
+}
+
+QFrame *panel(QWidget *parent, const char *name)
+{
+    auto *f = new QFrame(parent);
+    f->setObjectName(name);
+    f->setFrameShape(QFrame::StyledPanel);
+    f->setFrameShadow(QFrame::Sunken);
+    return f;
+}
+
+} // namespace
 
 TFindInFiles::TFindInFiles()
 {
     FindInFiles = this;
     setWindowTitle("Find in files...");
+    setObjectName("FindInFiles");
+
+    auto *lay = new QVBoxLayout(this);
+
+    auto *textRow = new QHBoxLayout;
+    Label1 = new QLabel("&Text to Find", this);
+    FindText = new QComboBox(this);
+    FindText->setObjectName("FindText");
+    FindText->setEditable(true);
+    // Typed texts are not collected into the list.
+    FindText->setInsertPolicy(QComboBox::NoInsert);
+    FindText->setMinimumWidth(260);
+    Label1->setBuddy(FindText);
+    textRow->addWidget(Label1);
+    textRow->addWidget(FindText, 1);
+    lay->addLayout(textRow);
+
+    SearchClass = new QCheckBox("Search via the Object Hierarchy", this);
+    SearchClass->setObjectName("SearchClass");
+    lay->addWidget(SearchClass);
+    Location = new QGroupBox(this);
+    Location->setObjectName("Location");
+    LocationItems = new QButtonGroup(Location);
+    auto *locLay = new QGridLayout(Location);
+    const char *const items[] = {"All Objects", "All Actors", "Current Branch"};
+    for (int i = 0; i < 3; ++i) {
+        auto *r = new QRadioButton(items[i], Location);
+        LocationItems->addButton(r, i);
+        locLay->addWidget(r, 0, i);
+    }
+    SetLocationIndex(1);
+    lay->addWidget(Location);
+
+    SearchGame = new QCheckBox("Search Game Directories", this);
+    SearchGame->setObjectName("SearchGame");
+    lay->addWidget(SearchGame);
+    LMDSimplePanel1 = panel(this, "LMDSimplePanel1");
+    auto *gameLay = new QHBoxLayout(LMDSimplePanel1);
+    Label2 = new QLabel("Include Mask", LMDSimplePanel1);
+    GameInclude = new QLineEdit(kDefaultMasks, LMDSimplePanel1);
+    GameInclude->setObjectName("GameInclude");
+    Label2->setBuddy(GameInclude);
+    gameLay->addWidget(Label2);
+    gameLay->addWidget(GameInclude, 1);
+    lay->addWidget(LMDSimplePanel1);
+
+    SearchAnywhere = new QCheckBox("Search Anywhere", this);
+    SearchAnywhere->setObjectName("SearchAnywhere");
+    lay->addWidget(SearchAnywhere);
+    LMDSimplePanel2 = panel(this, "LMDSimplePanel2");
+    auto *anyLay = new QGridLayout(LMDSimplePanel2);
+    Label4 = new QLabel("Search Path", LMDSimplePanel2);
+    SearchPath = new TDirectoryEdit(LMDSimplePanel2);
+    SearchPath->setObjectName("SearchPath");
+    Label4->setBuddy(SearchPath);
+    Label3 = new QLabel("Include Mask", LMDSimplePanel2);
+    SearchInclude = new QLineEdit(kDefaultMasks, LMDSimplePanel2);
+    SearchInclude->setObjectName("SearchInclude");
+    Label3->setBuddy(SearchInclude);
+    Recurse = new QCheckBox("Recrusive", LMDSimplePanel2);
+    Recurse->setObjectName("Recurse");
+    Recurse->setChecked(true);
+    anyLay->addWidget(Label4, 0, 0);
+    anyLay->addWidget(SearchPath, 0, 1);
+    anyLay->addWidget(Label3, 1, 0);
+    anyLay->addWidget(SearchInclude, 1, 1);
+    anyLay->addWidget(Recurse, 2, 1);
+    lay->addWidget(LMDSimplePanel2);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    Button1 = new QPushButton("&GO", this);
+    Button1->setObjectName("Button1");
+    Button1->setDefault(true);
+    Button1->setAutoDefault(true);
+    Button2 = new QPushButton("&Cancel", this);
+    Button2->setObjectName("Button2");
+    Button2->setAutoDefault(false);
+    buttons->addWidget(Button1);
+    buttons->addWidget(Button2);
+    lay->addLayout(buttons);
+
+    Status = new QStatusBar(this);
+    Status->setObjectName("Status");
+    Status->setSizeGripEnabled(false);
+    lay->addWidget(Status);
+
+    connect(Button1, &QPushButton::clicked, this, [this] { guarded([this] { Button1Click(); }); });
+    connect(Button2, &QPushButton::clicked, this, [this] { guarded([this] { Button2Click(); }); });
+    connect(SearchClass, &QCheckBox::clicked, this, [this] { SearchClassClick(); });
+    connect(SearchGame, &QCheckBox::clicked, this, [this] { SearchGameClick(); });
+    connect(SearchAnywhere, &QCheckBox::clicked, this, [this] { SearchAnywhereClick(); });
+
+    SetSearchMode(1);
+}
+
+TFindInFiles::~TFindInFiles() = default;
+
+int TFindInFiles::LocationIndex() const
+{
+    return LocationItems->checkedId();
+}
+
+void TFindInFiles::SetLocationIndex(int index)
+{
+    if (QAbstractButton *b = LocationItems->button(index))
+        b->setChecked(true);
+}
+
+void TFindInFiles::SearchClassClick()
+{
+    SetSearchMode(1);
+}
+
+void TFindInFiles::SearchGameClick()
+{
+    SetSearchMode(2);
+}
+
+void TFindInFiles::SearchAnywhereClick()
+{
+    SetSearchMode(3);
+}
+
+void TFindInFiles::SetSearchMode(int mode)
+{
+    if (Syncing || mode < 1 || mode > 3)
+        return;
+    Syncing = true;
+    SearchClass->setChecked(mode == 1);
+    SearchGame->setChecked(mode == 2);
+    SearchAnywhere->setChecked(mode == 3);
+    Location->setEnabled(mode == 1);
+    for (QWidget *w : {static_cast<QWidget *>(GameInclude), static_cast<QWidget *>(Label2)})
+        w->setEnabled(mode == 2);
+    for (QWidget *w : {static_cast<QWidget *>(SearchPath), static_cast<QWidget *>(SearchInclude),
+                       static_cast<QWidget *>(Recurse), static_cast<QWidget *>(Label3),
+                       static_cast<QWidget *>(Label4)})
+        w->setEnabled(mode == 3);
+    Syncing = false;
+}
+
+void TFindInFiles::setStatus(const QString &text)
+{
+    Status->showMessage(text);
+}
+
+void TFindInFiles::ResetCounts()
+{
+    if (SearchLog)
+        SearchLog->Clear();
+    MatchCount = 0;
+    FileCount = 0;
+}
+
+void TFindInFiles::WriteSummary()
+{
+    if (!SearchLog)
+        return;
+    for (const QString &line : FindInFilesScan::SummaryLines(MatchCount, FileCount))
+        SearchLog->AppendLine(line);
+}
+
+void TFindInFiles::Button1Click()
+{
+    // A second GO (or Enter) while a search runs leaves that search alone.
+    if (Searcher)
+        return;
+    const QString text = FindText->currentText();
+    if (text.isEmpty())
+        return;
+
+    Cancelled = false;
+    Searcher = std::make_unique<TextSearch>();
+    // The files' bytes are shown as Latin-1, so that is the pattern's byte form too.
+    unmatchable_ =
+        std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() > 0xFF; });
+    Searcher->setPattern(text.toLatin1().toStdString());
+    // The searcher goes on every path out of here, also when an error ends the search.
+    struct Release {
+        TFindInFiles *d;
+        ~Release() { d->Searcher.reset(); }
+    } release{this};
+
+    if (SearchLog)
+        SearchLog->Clear();
+
+    if (SearchClass->isChecked()) {
+        ResetCounts();
+        SearchHierarchy();
+        WriteSummary();
+    }
+    if (SearchGame->isChecked()) {
+        ResetCounts();
+        SearchDirectory(Main ? Main->GamePath : QString(), GameInclude->text(), true);
+        WriteSummary();
+    }
+    if (SearchAnywhere->isChecked()) {
+        const QString folder = SearchPath->text();
+        if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+            showScopeError("Selected Directory does not exists!");
+            return;
+        }
+        ResetCounts();
+        SearchDirectory(folder, SearchInclude->text(), Recurse->isChecked());
+        WriteSummary();
+    }
+    Searcher.reset();
+    accept();
+}
+
+void TFindInFiles::Button2Click()
+{
+    if (Searcher)
+        Cancelled = true;
+    else
+        QDialog::reject();
+}
+
+void TFindInFiles::reject()
+{
+    // Esc comes here: during a search it only asks for the cancel.
+    Button2Click();
+}
+
+void TFindInFiles::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    FindText->setFocus();
+}
+
+void TFindInFiles::closeEvent(QCloseEvent *e)
+{
+    if (Searcher) {
+        e->ignore();
+        return;
+    }
+    QDialog::closeEvent(e);
+}
+
+void TFindInFiles::SearchHierarchy()
+{
+    if (!Hierarchy)
+        return;
+    const ::ClassTree &tree = Hierarchy->ClassTree;
+    switch (LocationIndex()) {
+    case 0:
+        if (tree.Empty()) {
+            showScopeError("You need to rebuild your class tree before you can search it");
+            return;
+        }
+        UserMessages::instance().showMessage(
+            QString::fromLatin1(QByteArray::fromStdString(tree.TopLevel().front()->Text())));
+        SearchNode(tree.TopLevel().front(), false);
+        break;
+    case 1: {
+        if (tree.Empty()) {
+            showScopeError("You need to rebuild your class tree before you can search it");
+            return;
+        }
+        const auto &order = tree.PreOrder();
+        const auto actor = std::find_if(order.begin(), order.end(), [](const ClassNode *n) {
+            return FileSystem::upperAscii(n->ClassName()) == "ACTOR";
+        });
+        if (actor == order.end()) {
+            showScopeError("Could not find the Actor branch");
+            return;
+        }
+        SearchNode(*actor, true);
+        break;
+    }
+    case 2: {
+        QTreeWidgetItem *item =
+            Hierarchy->ClassView ? Hierarchy->ClassView->currentItem() : nullptr;
+        if (item && !item->isSelected())
+            item = nullptr;
+        if (!item) {
+            showScopeError("You must select an branch in hierarchy!");
+            return;
+        }
+        SearchNode(item, true);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void TFindInFiles::SearchNode(const ClassNode *node, bool onlyBranch)
+{
+    if (!node)
+        return;
+    // Pre-order with a stack of our own: a deep or wide tree must not exhaust the call stack.
+    std::vector<const ClassNode *> pending;
+    if (onlyBranch) {
+        pending.push_back(node);
+    } else {
+        const std::vector<ClassNode *> &siblings =
+            node->Parent() ? node->Parent()->Children() : Hierarchy->ClassTree.TopLevel();
+        auto it = std::find(siblings.begin(), siblings.end(), node);
+        if (it == siblings.end())
+            pending.push_back(node);
+        else
+            for (auto r = siblings.end(); r != it;)
+                pending.push_back(*--r);
+    }
+    while (!pending.empty()) {
+        if (Cancelled)
+            return;
+        const ClassNode *n = pending.back();
+        pending.pop_back();
+        SearchFile(pathOfClass(n->FileName()));
+        for (auto r = n->Children().rbegin(); r != n->Children().rend(); ++r)
+            pending.push_back(*r);
+    }
+}
+
+void TFindInFiles::SearchNode(QTreeWidgetItem *item, bool onlyBranch)
+{
+    if (!item)
+        return;
+    std::vector<QTreeWidgetItem *> pending;
+    if (onlyBranch) {
+        pending.push_back(item);
+    } else {
+        QTreeWidgetItem *parent = item->parent();
+        QTreeWidget *view = item->treeWidget();
+        const int count = parent ? parent->childCount() : (view ? view->topLevelItemCount() : 0);
+        const int from =
+            parent ? parent->indexOfChild(item) : (view ? view->indexOfTopLevelItem(item) : -1);
+        if (from < 0)
+            pending.push_back(item);
+        for (int i = count - 1; from >= 0 && i >= from; --i)
+            pending.push_back(parent ? parent->child(i) : view->topLevelItem(i));
+    }
+    while (!pending.empty()) {
+        if (Cancelled)
+            return;
+        QTreeWidgetItem *n = pending.back();
+        pending.pop_back();
+        SearchFile(pathOfClass(THierarchy::NodeFileName(n)));
+        for (int i = n->childCount() - 1; i >= 0; --i)
+            pending.push_back(n->child(i));
+    }
+}
+
+void TFindInFiles::SearchDirectory(const QString &folder, const QString &masks, bool recurse)
+{
+    FindInFilesScan::WalkHooks hooks;
+    hooks.cancelled = [this] { return Cancelled; };
+    hooks.checking = [this](const QString &name) { setStatus("Checking " + name); };
+    hooks.searchFile = [this](const QString &path) { SearchFile(path); };
+    FindInFilesScan::WalkFolder(folder, QFile::encodeName(masks).toStdString(), recurse, hooks);
+}
+
+void TFindInFiles::SearchFile(const QString &path)
+{
+    ++FileCount;
+    setStatus("Searching " + path);
+    Status->repaint();
+    QCoreApplication::processEvents();
+    if (!Searcher)
+        return;
+
+    try {
+        // An open editor's text, unsaved changes included, stands for its file.
+        std::string text;
+        bool haveText = false;
+        const std::string want = QFile::encodeName(path).toStdString();
+        if (Main)
+            for (TEditor *e : Main->EditorList)
+                if (FileSystem::sameTextAscii(QFile::encodeName(e->Caption()).toStdString(),
+                                              want)) {
+                    text = e->Text();
+                    haveText = true;
+                    break;
+                }
+        if (!haveText && !FileSystem::readFile(path, text)) {
+            UserMessages::instance().showMessage("Exception while scanning " + path);
+            return;
+        }
+        if (unmatchable_)
+            return;
+        FindInFilesScan::ScanText(*Searcher, text, [&](int line, const std::string &lineText) {
+            ++MatchCount;
+            const QString entry = FindInFilesScan::FormatEntry(path, line, lineText);
+            if (SearchLog && !(SearchLog->LineCount() > 0 && SearchLog->LastLine() == entry))
+                SearchLog->AppendLine(entry);
+            if (Main)
+                Main->update();
+            QCoreApplication::processEvents();
+        });
+    } catch (const std::exception &) {
+        // Too big to hold, for one: this file is given up, the search goes on.
+        UserMessages::instance().showMessage("Exception while scanning " + path);
+    }
+}
+
+void RunFindInFiles()
+{
+    if (FindInFiles)
+        FindInFiles->exec();
 }

@@ -448,15 +448,25 @@ TDockForm *TDockSite::DockClient(int i) const
     return qobject_cast<TDockForm *>(widget(i));
 }
 
+namespace {
+// Tab texts treat "&" as an access-key mark; a caption such as "Errors & Warnings" shows as is.
+QString shownText(const QString &caption)
+{
+    QString t = caption;
+    return t.replace(QLatin1Char('&'), QLatin1String("&&"));
+}
+} // namespace
+
 void TDockSite::setTabCaption(int i, const QString &caption)
 {
-    setTabText(i, caption);
+    setTabText(i, shownText(caption));
+    tabBar()->setTabData(i, caption);
     refreshImages();
 }
 
 QString TDockSite::tabCaption(int i) const
 {
-    return tabText(i);
+    return tabBar()->tabData(i).toString();
 }
 
 void TDockSite::refreshImages()
@@ -491,7 +501,8 @@ void TDockSite::addClientTab(TDockForm *f)
     f->host_ = this;
     f->hostPanel_ = nullptr;
     f->updateStrip();
-    const int i = addTab(f, f->windowTitle());
+    const int i = addTab(f, shownText(f->windowTitle()));
+    tabBar()->setTabData(i, f->windowTitle());
     setTabVisible(i, f->visibleInSite_);
     if (f->visibleInSite_)
         setCurrentIndex(i);

@@ -102,9 +102,18 @@ TBrowser::TBrowser()
     BrowserStatus->addWidget(BrowserStatusPanel0);
     BrowserStatus->addWidget(BrowserStatusPanel1, 1);
     BrowserStatus->installEventFilter(this);
+    onHostChanged = [this] { hostChanged(); };
 
     lay->addWidget(BrowserTabs, 1);
     lay->addWidget(BrowserStatus);
+}
+
+void TBrowser::hostChanged()
+{
+    // A side panel that the browser leaves empty collapses, as it does when its last tab goes.
+    if (panel_ && panel_ != HostPanel() && !panel_->HasDockedContent() && Main && !Main->Starting)
+        panel_->SetPanelSize(1);
+    panel_ = HostPanel();
 }
 
 void TBrowser::Create()

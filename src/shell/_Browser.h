@@ -39,6 +39,10 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *e) override;
+
+private:
+    void hostChanged();
+    QPointer<TDragPanel> panel_;   // the side panel the browser sits in, if any
 };
 
 extern TBrowser *Browser;

@@ -2,12 +2,16 @@
 
 #include "classtree/_ClassByPackage.h"
 #include "classtree/_Hierarchy.h"
+#include "classtree/_NewClsDlg.h"
 #include "classtree/_SystemPackages.h"
+#include "editor/_FindInFiles.h"
 #include "editor/_ObjectBrowser.h"
 #include "editor/_SearchLog.h"
 #include "build/_Errors.h"
 #include "build/_GameLog.h"
 #include "platform/Docking.h"
+#include "platform/ImageList.h"
+#include "platform/TabStrip.h"
 #include "platform/FileSystem.h"
 #include "platform/InputHold.h"
 #include "platform/IniFile.h"
@@ -24,6 +28,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QLineEdit>
 #include <QLocale>
@@ -69,11 +74,56 @@ TMain::TMain()
     buildMenus();
     buildToolBars();
     SetupDockSites();
+    assignImages();
     resize(700, 500);
+}
+
+void TMain::assignImages()
+{
+    if (!ImageList1)
+        return;
+    using I = TImageList;
+    const std::pair<const char *, int> images[] = {
+        {"FileNewItem", I::New}, {"FileOpenItem", I::Open}, {"FileSaveItem", I::Save},
+        {"FileSaveAsItem", I::SaveAs}, {"SaveAll1", I::SaveAll}, {"FileCloseItem", I::Close},
+        {"Revert1", I::Revert}, {"FileExitItem", I::Exit}, {"UnDo1", I::Undo}, {"ReDo1", I::Redo},
+        {"CutItem", I::Cut}, {"CopyItem", I::Copy}, {"PasteItem", I::Paste},
+        {"SelectAll1", I::SelectAll}, {"Find1", I::Find}, {"FindandReplace1", I::FindReplace},
+        {"FindAgain1", I::FindAgain}, {"FindInFiles1", I::FindInFiles}, {"GotoLine1", I::GotoLine},
+        {"Compile1", I::Compile}, {"CompileRun1", I::CompileRun}, {"Run1", I::Run},
+        {"CleanRebuild1", I::CleanRebuild}, {"ProjectSettings1", I::ProjectSettings},
+        {"PerformPreBatch1", I::PreBatch}, {"CreateaSubclass1", I::NewClass},
+        {"DeleteClass1", I::DeleteClass}, {"MovetoNewPackage1", I::MoveToPackage},
+        {"DefaultProperties1", I::DefaultProperties}, {"RebuildClassTree1", I::RebuildTree},
+        {"Preferences1", I::Preferences}, {"EditorOptions1", I::EditorSettings},
+        {"FloatingBrowser1", I::FloatingBrowser}, {"Hierarchy1", I::Object},
+        {"ClassbyPackages1", I::Package}, {"SystemPackages1", I::System},
+        {"OutputLog1", I::OutputLog}, {"ErrorsandWarnings1", I::Errors},
+        {"SearchResults1", I::SearchResults}, {"GameLog1", I::GameLog},
+        {"ClassInspector1", I::ClassInspector}, {"Lock1", I::LockWindows},
+        {"GorseIni1", I::IniFile}, {"UserIni1", I::IniFile}, {"Cascade1", I::Cascade},
+        {"TileHorizontally1", I::TileHorizontally}, {"TileVertically1", I::TileVertically},
+        {"MinimizeAll1", I::MinimizeAll}, {"ArrangeAll1", I::ArrangeAll},
+        {"CloseAll2", I::CloseAll}, {"HelpAboutItem", I::About},
+        {"ToolButton9", I::New}, {"ToolButton1", I::Open}, {"ToolButton2", I::Save},
+        {"ToolButton4", I::Cut}, {"ToolButton5", I::Copy}, {"ToolButton6", I::Paste},
+        {"ToolButton8", I::Cascade}, {"ToolButton10", I::TileHorizontally},
+        {"ToolButton11", I::TileVertically}, {"ToolButton12", I::Find},
+        {"ToolButton13", I::FindInFiles}, {"ToolButton14", I::SearchResults},
+        {"NoBind", I::ProjectSettings}, {"ToolButton18", I::Compile},
+        {"ToolButton19", I::CompileRun}, {"ToolButton20", I::Run}, {"ToolButton22", I::Errors},
+    };
+    for (const auto &[name, index] : images)
+        for (QAction *a : findChildren<QAction *>(QString::fromLatin1(name)))
+            a->setIcon(ImageList1->icon(index));
+    for (QToolBar *t : {ToolBar2, FindToolBar, CompToolBar})
+        t->setToolButtonStyle(Qt::ToolButtonIconOnly);
 }
 
 TMain::~TMain()
 {
+    delete ImageList1;
+    ImageList1 = nullptr;
     if (Main == this)
         Main = nullptr;
 }
@@ -116,7 +166,7 @@ void TMain::buildFrame()
     TabsPanel->setObjectName("TabsPanel");
     auto *tabsLay = new QVBoxLayout(TabsPanel);
     tabsLay->setContentsMargins(0, 0, 0, 0);
-    FileTabs = new QTabBar(TabsPanel);
+    FileTabs = new TabStrip(TabsPanel);
     FileTabs->setObjectName("FileTabs");
     FileTabs->setExpanding(false);
     FileTabs->setDrawBase(true);
@@ -578,8 +628,13 @@ void TMain::FormCreate()
         throw EFileError("Cannot change to the folder " + QFile::encodeName(dir).toStdString());
     while (dir.size() > 1 && dir.endsWith('/'))
         dir.chop(1);
-    if (!QDir(dir + "/Tolm").exists() && !QDir::current().mkdir("Tolm"))
-        throw EFileError("Cannot create the folder " + QFile::encodeName(dir + "/Tolm").toStdString());
+    if (!QDir(dir + "/Tolm").exists() && !QDir::current().mkdir("Tolm")) {
+        std::string msg = "Cannot create the folder " + QFile::encodeName(dir + "/Tolm").toStdString();
+        if (QFileInfo(dir + "/Tolm").isFile())
+            msg += ": a file of that name is in the way. Install the program under another "
+                   "name, such as \"tolm\".";
+        throw EFileError(msg);
+    }
     AppDir = QDir::currentPath();
     // 6-9.
     LeftDockPanel->SetPanelSize(1);
@@ -720,6 +775,7 @@ bool TMain::IsDefaultPackage(const std::string &name)
 
 void TMain::CreateaSubclass1Click()
 {
+    RunCreateSubclass();
 }
 
 void TMain::Preferences1Click()
@@ -733,4 +789,5 @@ void TMain::Preferences1Click()
 
 void TMain::ToolButton13Click()
 {
+    RunFindInFiles();
 }

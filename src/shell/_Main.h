@@ -135,6 +135,28 @@ public:
     void Multiline1Click();
     void ApplyFileTabsLayout(); // panel height from the tab rows
     qint64 GetFileSize(const QString &fileName);
+    // The answer "All" of the save question, for the rest of one Close All.
+    bool SaveAllChosen = false;
+    // Writes the editor's text when modified and writable; false when the write failed.
+    bool SaveEditor(TEditor *editor);
+    // Closes the editor, asking first when it has unsaved changes; true when it stays open.
+    bool CloseEditor(TEditor *editor);
+    // The save question of a modified editor; true when it must stay open (cancelled, or the
+    // save failed).
+    bool AskSaveBeforeClose(TEditor *editor);
+    // Brings the editor forward and runs its activation.
+    void ActivateEditor(TEditor *editor);
+    // A closing editor leaves the editor list and the file tabs.
+    void RemoveEditor(TEditor *editor);
+    void UpdateFileTabsHeight();
+    void FileTabsChange(int index);
+    // The editor options in force (EditorOptions::current()) go to every editor and are saved.
+    void ApplyEditorOptions();
+    // Every editor looks its class up again by file name (after a rebuild, reload or re-link).
+    void EditorsClassModelChanged();
+    // Connects the editor area, the file tabs, the Window menu and the shut-down question;
+    // runs once, from the first document-manager call.
+    void SetUpDocumentManager();
 
     // ---- command routing (_MainCommands.cpp) ----------------------------------------------
     void UnDo1Click();
@@ -197,6 +219,7 @@ private:
     void buildFrame();
     void buildMenus();
     void buildToolBars();
+    void assignImages();
     void FormResize();
     bool resizeHandlerAttached_ = false;
     QRect normalGeometry_;

@@ -5,21 +5,34 @@
 #include "platform/FileSystem.h"
 #include "platform/IniFile.h"
 #include "platform/LineList.h"
+#include "platform/SchemeLexer.h"
+#include "platform/SyntaxScheme.h"
 #include "platform/UserMessages.h"
 #include "shell/GameFolder.h"
 #include "shell/_Main.h"
 
+#include <QApplication>
 #include <QCheckBox>
-#include <QDialogButtonBox>
 #include <QDir>
+#include <QDropEvent>
 #include <QFile>
-#include <QFormLayout>
-#include <QGroupBox>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QSyntaxHighlighter>
+#include <QTextCharFormat>
+#include <QTextDocument>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QTreeWidget>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -56,6 +69,137 @@ std::vector<std::string> DefaultHeaderTemplate()
             "//  <Enter a description here>", rule};
 }
 
+namespace {
+// Windows-style filter pairs ("Text|pattern|Text|pattern") as a file dialog's filter list.
+QString dialogFilter(const QString &pairs)
+{
+    const QStringList parts = pairs.split('|');
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString desc = parts[i];
+        const QString pattern = parts[i + 1];
+        // "*.*" means every file here, also those without a dot.
+        const QString ours = pattern == QLatin1String("*.*") ? QStringLiteral("*") : pattern;
+        const QString shown = "(" + pattern + ")";
+        if (desc.endsWith(shown))
+            desc.chop(shown.size());
+        else
+            desc += ' ';
+        out << desc + "(" + ours + ")";
+    }
+    return out.join(";;");
+}
+
+void setColours(QWidget *w, const QColor &text, const QColor &base)
+{
+    QPalette p = w->palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        if (text.isValid())
+            p.setColor(group, QPalette::Text, text);
+        p.setColor(group, QPalette::Base, base);
+    }
+    w->setPalette(p);
+}
+
+// A file box's colour: the window colour while enabled, the inactive-border colour otherwise.
+void colourFileBox(TFileNameEdit *box, bool enabled)
+{
+    const QPalette app = QApplication::palette();
+    setColours(box->lineEdit(), QColor(),
+               enabled ? app.color(QPalette::Active, QPalette::Base)
+                       : app.color(QPalette::Active, QPalette::Window));
+}
+
+QLabel *bannerLabel(const QString &caption, QWidget *parent)
+{
+    auto *l = new QLabel(caption, parent);
+    l->setAutoFillBackground(true);
+    QPalette p = l->palette();
+    p.setColor(QPalette::Window, p.color(QPalette::Highlight));
+    p.setColor(QPalette::WindowText, Qt::white);
+    l->setPalette(p);
+    return l;
+}
+
+QLabel *groupTitle(const QString &caption, QWidget *parent)
+{
+    auto *l = new QLabel(caption, parent);
+    l->setAlignment(Qt::AlignHCenter);
+    QFont f = l->font();
+    f.setBold(true);
+    f.setUnderline(true);
+    l->setFont(f);
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, Qt::blue);
+    l->setPalette(p);
+    return l;
+}
+
+QString fromBytes(const std::string &s)
+{
+    return QString::fromLatin1(s.data(), qsizetype(s.size()));
+}
+
+// The header template is coloured with the editor's VeltorScript scheme, line by line from the
+// state the previous line ended in.
+class TemplateHighlighter : public QSyntaxHighlighter {
+public:
+    explicit TemplateHighlighter(QTextDocument *doc)
+        : QSyntaxHighlighter(doc), engine_(builtinVeltorScript())
+    {
+    }
+
+protected:
+    void highlightBlock(const QString &line) override
+    {
+        const QByteArray bytes = line.toLatin1();
+        std::vector<unsigned char> styles(size_t(bytes.size()) + 1, 0);
+        const int in = previousBlockState() < 0 ? 0 : previousBlockState();
+        setCurrentBlockState(engine_.styleLine(bytes.constData(), size_t(bytes.size()), in,
+                                               styles.data()));
+        for (int i = 0; i < bytes.size();) {
+            int j = i;
+            while (j < bytes.size() && styles[size_t(j)] == styles[size_t(i)])
+                ++j;
+            if (const SchemeFont *f = engine_.scheme().font(styles[size_t(i)])) {
+                QTextCharFormat fmt;
+                if (f->color.isValid())
+                    fmt.setForeground(f->color);
+                fmt.setFontWeight(f->bold ? QFont::Bold : QFont::Normal);
+                fmt.setFontItalic(f->italic);
+                fmt.setFontUnderline(f->underline);
+                setFormat(i, j - i, fmt);
+            }
+            i = j;
+        }
+    }
+
+private:
+    SchemeEngine engine_;
+};
+
+// The token list's items carry the attributes of their records, written back as read.
+class TokenListItem : public QTreeWidgetItem {
+public:
+    static constexpr int Kind = QTreeWidgetItem::UserType + 1;
+    explicit TokenListItem(const TokenItem &r) : QTreeWidgetItem(Kind), record(r)
+    {
+        setText(0, fromBytes(r.text));
+        setText(1, r.columns.empty() ? QString() : fromBytes(r.columns[0]));
+        if (!r.hint.empty())
+            setToolTip(0, fromBytes(r.hint));
+        setFlags(flags() | Qt::ItemIsEditable);
+    }
+    TokenItem record;
+};
+
+TokenItem *recordOf(QTreeWidgetItem *w)
+{
+    return w && w->type() == TokenListItem::Kind ? &static_cast<TokenListItem *>(w)->record
+                                                 : nullptr;
+}
+} // namespace
+
 TPrefs::TPrefs()
 {
     Prefs = this;
@@ -67,13 +211,98 @@ TPrefs::TPrefs()
 void TPrefs::buildControls()
 {
     auto *lay = new QVBoxLayout(this);
-    auto *pages = new QTabWidget(this);
-    lay->addWidget(pages);
+    // A fixed dialog border: the window takes the size of its pages.
+    lay->setSizeConstraint(QLayout::SetFixedSize);
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName("PageControl1");
+    PageControl1->setUsesScrollButtons(false); // every tab in sight
+    lay->addWidget(PageControl1);
 
+    buildSystemPage();
+    buildGeneralPage();
+
+    auto *packs = new QWidget;
+    auto *packsLay = new QVBoxLayout(packs);
+    auto *packsText = new QLabel(
+        "The following packages are considered default packages and will be made READ-ONLY by "
+        "Marlix.  We strongly suggest you do not change anything in this field.  If you do, "
+        "please remember that packages need to be listed 1 per line without extenstion.",
+        packs);
+    packsText->setWordWrap(true);
+    DefaultPacks = new QPlainTextEdit(packs);
+    DefaultPacks->setObjectName("DefaultPacks");
+    DefaultPacks->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    packsLay->addWidget(packsText);
+    packsLay->addWidget(DefaultPacks);
+    PageControl1->addTab(packs, "Default Packages");
+
+    auto *tmpl = new QWidget;
+    auto *tmplLay = new QGridLayout(tmpl);
+    HeaderTemplate = new QPlainTextEdit(tmpl);
+    HeaderTemplate->setObjectName("HeaderTemplate");
+    HeaderTemplate->setFont(fixedFont());
+    HeaderTemplate->setLineWrapMode(QPlainTextEdit::NoWrap);
+    HeaderTemplate->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    HeaderTemplate->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    HeaderTemplate->setTabStopDistance(
+        4 * QFontMetricsF(HeaderTemplate->font()).horizontalAdvance(' '));
+    setColours(HeaderTemplate, Qt::white, schemeTextBackground());
+    new TemplateHighlighter(HeaderTemplate->document());
+    tmplLay->addWidget(new QLabel("New Class header template...", tmpl), 0, 0, 1, 2);
+    tmplLay->addWidget(HeaderTemplate, 1, 0, 1, 2);
+    tmplLay->addWidget(new QLabel("Available Variables:", tmpl), 2, 0, Qt::AlignTop);
+    tmplLay->addWidget(new QLabel("The %CLASS% token  is replaced with the class name\n"
+                                  "The %PARENT% token is replaced with the name of a classes "
+                                  "parent\n"
+                                  "The %PACKAGE% token is replaced with the package a class is "
+                                  "created in to",
+                                  tmpl),
+                       2, 1);
+    tmplLay->setColumnStretch(1, 1);
+    PageControl1->addTab(tmpl, "New Class Template");
+
+    buildTokensPage();
+    buildScriptsPage();
+    buildVersionControlPage();
+
+    // A box's handler runs whenever its state changes, by the user or by a load.
+    connect(UseVC, &QCheckBox::toggled, this, &TPrefs::UseVCClick);
+    connect(SimpleVersioning, &QCheckBox::toggled, this, &TPrefs::SimpleVersioningClick);
+    connect(ComplexVersioning, &QCheckBox::toggled, this, &TPrefs::ComplexVersioningClick);
+    connect(PerformPreCompile, &QCheckBox::toggled, this, &TPrefs::PerformPreCompileClick);
+    connect(PerformPostCompile, &QCheckBox::toggled, this, &TPrefs::PerformPostCompileClick);
+    UseVCClick();
+    SimpleVersioningClick();
+    ComplexVersioningClick();
+    PerformPreCompileClick();
+    PerformPostCompileClick();
+
+    Button1 = new QPushButton("OK", this);
+    Button1->setObjectName("Button1");
+    Button2 = new QPushButton("Cancel", this);
+    Button2->setObjectName("Button2");
+    Button3 = new QPushButton("Associate Marlix with the extension .VSC", this);
+    Button3->setObjectName("Button3");
+    Button3->setToolTip("Click this button to associate all .VSC files with Marlix");
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(Button3);
+    buttons->addStretch();
+    buttons->addWidget(Button1);
+    buttons->addWidget(Button2);
+    lay->addLayout(buttons);
+    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
+    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Button3, &QPushButton::clicked, this, [this] { guarded([this] { Button3Click(); }); });
+}
+
+void TPrefs::buildSystemPage()
+{
     auto line = [this](const char *name, bool readOnly) {
         auto *e = new QLineEdit(this);
         e->setObjectName(name);
         e->setReadOnly(readOnly);
+        if (readOnly)
+            setColours(e, Qt::yellow, QColor(0, 0, 128)); // yellow on navy
         return e;
     };
     auto file = [this](const char *name) {
@@ -81,12 +310,6 @@ void TPrefs::buildControls()
         e->setObjectName(name);
         return e;
     };
-    auto box = [this](const char *name, const char *caption) {
-        auto *c = new QCheckBox(caption, this);
-        c->setObjectName(name);
-        return c;
-    };
-
     GamePath = line("GamePath", true);
     GameEXE = line("GameEXE", true);
     CompEXE = line("CompEXE", true);
@@ -101,102 +324,357 @@ void TPrefs::buildControls()
     ChangeList = file("ChangeList");
     VersionDLL = file("VersionDLL");
 
-    auto *sys = new QWidget;
-    auto *sysLay = new QFormLayout(sys);
-    sysLay->addRow("Game Path", GamePath);
-    sysLay->addRow("Game Executable", GameEXE);
-    sysLay->addRow("Compiler", CompEXE);
-    sysLay->addRow("Game INI", GameINI);
-    sysLay->addRow("User INI", UserINI);
-    sysLay->addRow("Game Log", GameLog);
-    sysLay->addRow("Compile Log", CompileLog);
-    sysLay->addRow("Game Parameters", GameCmd);
-    sysLay->addRow("Compiler Parameters", CompCmd);
-    pages->addTab(sys, "System Info");
+    GamePath->setToolTip("Where is Brakmoor located");
+    GameEXE->setToolTip("The file name of the executable to run the game");
+    CompEXE->setToolTip("The filename of the executable used to compile script");
+    GameINI->setToolTip("The filename of your primary game INI file");
+    UserINI->setToolTip("The filename of the ini file that holds your user settings");
+    GameLog->setToolTip("The file name of the game's log file");
 
-    CheckAll = box("CheckAll", "Check all package files for changes");
-    PreviewCompile = box("PreviewCompile", "Preview packages before compiling");
-    AutoCloseCompile = box("AutoCloseCompile", "Close the compile window when done");
-    AutoSave = box("AutoSave", "Auto save");
-    AutoLoadProject = box("AutoLoadProject", "Auto load project");
-    AutoExpand = box("AutoExpand", "Auto expand");
+    const QString iniFilter = "Initialization Files (*.INI)|*.INI|All Files (*.*)|*.*";
+    const QString logFilter =
+        "Log Files (*.LOG)|*.LOG|Text Files (*.TXT)|*.TXT|All Files (*.*)|*.*";
+    setUpFileBox(GameINI, "Find the game's initialization file...", iniFilter, "INI", true);
+    setUpFileBox(UserINI, "Find your user initialization file...", iniFilter, "INI", true);
+    setUpFileBox(GameLog, "Find the game's log file...", logFilter, "LOG", true);
+    setUpFileBox(CompileLog, "Find the compilers's log file...", logFilter, "LOG", true);
+
+    auto *sys = new QWidget;
+    auto *sysLay = new QVBoxLayout(sys);
+    auto row = [&](const char *label, QWidget *control) {
+        sysLay->addWidget(new QLabel(label, sys));
+        sysLay->addWidget(control);
+    };
+    row("Path to Game...", GamePath);
+    row("Game Executable", GameEXE);
+    row("Compile Executable", CompEXE);
+    row("Game INI file", GameINI);
+    row("User .INI file", UserINI);
+    row("Game LOG file", GameLog);
+    row("Compile LOG file", CompileLog);
+    row("Additional Game Command Line Parameters...", GameCmd);
+    row("Additional Compile Command Line Parameters...", CompCmd);
+    sysLay->addStretch();
+    PageControl1->addTab(sys, "System Info");
+}
+
+void TPrefs::buildGeneralPage()
+{
+    auto box = [this](const char *name, const char *caption) {
+        auto *c = new QCheckBox(caption, this);
+        c->setObjectName(name);
+        c->setLayoutDirection(Qt::RightToLeft); // the caption stands left of its box
+        return c;
+    };
+    CheckAll = box("CheckAll", "Check All resources for changes");
+    PreviewCompile = box("PreviewCompile", "Preview Compile Tasklist");
+    AutoCloseCompile = box("AutoCloseCompile", "Auto Close Compile Window");
+    AutoSave = box("AutoSave", "Auto-Save workspace and project");
+    AutoLoadProject = box("AutoLoadProject", "Auto Load Last Opened Project");
+    AutoExpand = box("AutoExpand", "Auto-Expand Properties List");
     LimitPopups = box("LimitPopups", "Limit Non-Critical Popups");
     BeQuiet = box("BeQuiet", "Silence Message Sounds");
-    MinimizeOnRun = box("MinimizeOnRun", "Minimize on run");
-    RestrictTolm = box("RestrictTolm", "Restrict Tolm");
-    AutoExpandClass = box("AutoExpandClass", "Auto expand class");
-    AutoRefreshInspector = box("AutoRefreshInspector", "Auto refresh the class inspector");
+    MinimizeOnRun = box("MinimizeOnRun", "Minimize Editor when running the Game");
+    RestrictTolm = box("RestrictTolm", "Restrict Tolm to 1 Instance Only");
+    AutoExpandClass = box("AutoExpandClass", "Find Class in Hierarchy when opening");
+    AutoRefreshInspector = box("AutoRefreshInspector", "Auto-Refresh Inspector When Activated");
+
     auto *gen = new QWidget;
     auto *genLay = new QVBoxLayout(gen);
-    for (QCheckBox *c : {CheckAll, PreviewCompile, AutoCloseCompile, AutoSave, AutoLoadProject,
-                         AutoExpand, LimitPopups, BeQuiet, MinimizeOnRun, RestrictTolm,
-                         AutoExpandClass, AutoRefreshInspector})
-        genLay->addWidget(c);
-    genLay->addStretch();
-    pages->addTab(gen, "General");
+    auto *frame = new QFrame(gen);
+    frame->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    auto *frameLay = new QVBoxLayout(frame);
+    frameLay->addWidget(bannerLabel("Settings", frame));
+    auto *columns = new QHBoxLayout;
+    frameLay->addLayout(columns);
+    using Group = std::pair<const char *, std::vector<QCheckBox *>>;
+    auto column = [&](std::initializer_list<Group> groups) {
+        auto *c = new QVBoxLayout;
+        for (const auto &[title, boxes] : groups) {
+            c->addWidget(groupTitle(title, frame));
+            for (QCheckBox *b : boxes)
+                c->addWidget(b);
+            c->addSpacing(8);
+        }
+        c->addStretch();
+        columns->addLayout(c);
+    };
+    column({{"Compiler", {CheckAll, PreviewCompile, AutoCloseCompile}},
+            {"Workspace", {AutoSave, AutoLoadProject, AutoExpand}},
+            {"Messages", {LimitPopups, BeQuiet}}});
+    column({{"System", {MinimizeOnRun, RestrictTolm}},
+            {"Classes", {AutoExpandClass, AutoRefreshInspector}}});
+    genLay->addWidget(frame);
+    PageControl1->addTab(gen, "General");
+}
 
-    DefaultPacks = new QPlainTextEdit(this);
-    DefaultPacks->setObjectName("DefaultPacks");
-    pages->addTab(DefaultPacks, "Default Packages");
-
-    HeaderTemplate = new QPlainTextEdit(this);
-    HeaderTemplate->setObjectName("HeaderTemplate");
-    HeaderTemplate->setFont(fixedFont());
-    pages->addTab(HeaderTemplate, "New Class Template");
-
-    TokenList = new QTreeWidget(this);
+void TPrefs::buildTokensPage()
+{
+    auto *page = new QWidget;
+    auto *pageLay = new QVBoxLayout(page);
+    pageLay->addWidget(new QLabel(
+        "All tokens are defined as %TOKEN% when using them in scripts.  Do not include the %'s "
+        "here!",
+        page));
+    TokenList = new QTreeWidget(page);
     TokenList->setObjectName("TokenList");
     TokenList->setHeaderLabels({"Token", "Value"});
-    pages->addTab(TokenList, "Tokens");
+    TokenList->setExpandsOnDoubleClick(false);
+    TokenList->setEditTriggers(QAbstractItemView::DoubleClicked |
+                               QAbstractItemView::EditKeyPressed);
+    pageLay->addWidget(TokenList);
+    auto button = [page](const char *name, const char *caption, const char *hint) {
+        auto *b = new QPushButton(caption, page);
+        b->setObjectName(name);
+        if (*hint)
+            b->setToolTip(hint);
+        return b;
+    };
+    BitBtn1 = button("BitBtn1", "&Import", "");
+    BitBtn2 = button("BitBtn2", "&Export", "");
+    Add = button("Add", "&Add",
+                 "Using the token/value pair above, add it to the list or update an existing "
+                 "entry");
+    Remove = button("Remove", "&Remove", "Remove the selected token");
+    Clear = button("Clear", "&Clear", "Clear all tokens");
+    Remove->setEnabled(false);
+    auto *row = new QHBoxLayout;
+    for (QPushButton *b : {BitBtn1, BitBtn2, Add, Remove, Clear})
+        row->addWidget(b);
+    pageLay->addLayout(row);
+    PageControl1->addTab(page, "Tokens");
 
-    PerformPreCompile = box("PerformPreCompile", "Perform pre-compile script");
-    PerformPostCompile = box("PerformPostCompile", "Perform post-compile script");
-    PreCompileScript = new QPlainTextEdit(this);
-    PreCompileScript->setObjectName("PreCompileScript");
-    PostCompileScript = new QPlainTextEdit(this);
-    PostCompileScript->setObjectName("PostCompileScript");
-    auto *scripts = new QWidget;
-    auto *scLay = new QVBoxLayout(scripts);
-    scLay->addWidget(PerformPreCompile);
-    scLay->addWidget(PreCompileScript);
-    scLay->addWidget(PerformPostCompile);
-    scLay->addWidget(PostCompileScript);
-    pages->addTab(scripts, "Scripts");
+    auto on = [this](QAbstractButton *b, void (TPrefs::*handler)()) {
+        connect(b, &QAbstractButton::clicked, this,
+                [this, handler] { guarded([&] { (this->*handler)(); }); });
+    };
+    on(BitBtn1, &TPrefs::ImportTokens1Click);
+    on(BitBtn2, &TPrefs::ExportTokens1Click);
+    on(Add, &TPrefs::AddClick);
+    on(Remove, &TPrefs::RemoveClick);
+    on(Clear, &TPrefs::ClearClick);
+    connect(TokenList, &QTreeWidget::itemSelectionChanged, this,
+            [this] { Remove->setEnabled(!TokenList->selectedItems().isEmpty()); });
+    // The Expanded flag follows the user; the other display flags stay as read.
+    connect(TokenList, &QTreeWidget::itemExpanded, this, [](QTreeWidgetItem *w) {
+        if (TokenItem *r = recordOf(w))
+            r->flags |= TokenExpanded;
+    });
+    connect(TokenList, &QTreeWidget::itemCollapsed, this, [](QTreeWidgetItem *w) {
+        if (TokenItem *r = recordOf(w))
+            r->flags &= uint16_t(~TokenExpanded);
+    });
+}
 
-    UseVC = box("UseVC", "Use version control");
-    VCUpdatePackage = box("VCUpdatePackage", "Update package");
-    VCUpdateClass = box("VCUpdateClass", "Update class");
-    SimpleVersioning = box("SimpleVersioning", "Simple versioning");
-    ComplexVersioning = box("ComplexVersioning", "Complex versioning");
-    auto *vc = new QWidget;
-    auto *vcLay = new QFormLayout(vc);
-    vcLay->addRow(UseVC);
-    vcLay->addRow("&Solution...", VCWorkspace);
-    vcLay->addRow(VCUpdatePackage);
-    vcLay->addRow(VCUpdateClass);
-    vcLay->addRow(SimpleVersioning);
-    vcLay->addRow("Store Change List...", ChangeList);
-    vcLay->addRow(ComplexVersioning);
-    vcLay->addRow("Versioning DLL...", VersionDLL);
-    pages->addTab(vc, "Version Control");
+void TPrefs::buildScriptsPage()
+{
+    auto *page = new QWidget;
+    auto *pageLay = new QVBoxLayout(page);
+    PageControl2 = new QTabWidget(page);
+    PageControl2->setObjectName("PageControl2");
+    PageControl2->setDocumentMode(true);
+    auto scriptPage = [this](const char *boxName, const char *caption, const char *hint,
+                             const char *editName, QCheckBox *&box, QPlainTextEdit *&edit) {
+        auto *p = new QWidget;
+        auto *l = new QVBoxLayout(p);
+        box = new QCheckBox(caption, p);
+        box->setObjectName(boxName);
+        box->setToolTip(hint);
+        edit = new QPlainTextEdit(p);
+        edit->setObjectName(editName);
+        edit->setFont(fixedFont());
+        l->addWidget(box);
+        l->addWidget(edit);
+        return p;
+    };
+    PageControl2->addTab(scriptPage("PerformPreCompile", "Perform Pre-Compile Script",
+                                    "When you check this box, Marlix will execute this script "
+                                    "before compiling code.",
+                                    "PreCompileScript", PerformPreCompile, PreCompileScript),
+                         "Pre-Compile");
+    PageControl2->addTab(scriptPage("PerformPostCompile", "Perform Post-Compile Script",
+                                    "When you check this box, Marlix will execute this script "
+                                    "after compiling code.",
+                                    "PostCompileScript", PerformPostCompile, PostCompileScript),
+                         "Post-Compile");
+    // The scripts are kept, but running them is not offered yet.
+    PageControl2->setEnabled(false);
+    pageLay->addWidget(PageControl2);
 
-    // A box's handler runs whenever its state changes, by the user or by a load.
-    connect(UseVC, &QCheckBox::toggled, this, &TPrefs::UseVCClick);
-    connect(SimpleVersioning, &QCheckBox::toggled, this, &TPrefs::SimpleVersioningClick);
-    connect(ComplexVersioning, &QCheckBox::toggled, this, &TPrefs::ComplexVersioningClick);
-    connect(PerformPreCompile, &QCheckBox::toggled, this, &TPrefs::PerformPreCompileClick);
-    connect(PerformPostCompile, &QCheckBox::toggled, this, &TPrefs::PerformPostCompileClick);
-    UseVCClick();
-    SimpleVersioningClick();
-    ComplexVersioningClick();
-    PerformPreCompileClick();
-    PerformPostCompileClick();
+    SpeedButton11 = new QToolButton(page);
+    SpeedButton11->setObjectName("SpeedButton11");
+    SpeedButton11->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
+    SpeedButton12 = new QToolButton(page);
+    SpeedButton12->setObjectName("SpeedButton12");
+    SpeedButton12->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    auto *row = new QHBoxLayout;
+    row->addWidget(SpeedButton11);
+    row->addWidget(SpeedButton12);
+    row->addStretch();
+    pageLay->addLayout(row);
+    connect(SpeedButton11, &QToolButton::clicked, this,
+            [this] { guarded([this] { ImportTokens1Click(); }); });
+    connect(SpeedButton12, &QToolButton::clicked, this,
+            [this] { guarded([this] { ExportTokens1Click(); }); });
+    PageControl1->addTab(page, "Scripts");
+}
 
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    lay->addWidget(buttons);
-    resize(520, 420);
+void TPrefs::buildVersionControlPage()
+{
+    auto box = [this](const char *name, const char *caption, const char *hint) {
+        auto *c = new QCheckBox(caption, this);
+        c->setObjectName(name);
+        c->setToolTip(hint);
+        return c;
+    };
+    UseVC = box("UseVC", "Open .CPP and .H files in Visual C++ .NET",
+                "While Marlix has syntax support for C++ source and header files,  it's better to "
+                "use Visual C++ .NET to handle them.  Click this box to open them there.");
+    VCUpdatePackage = box("VCUpdatePackage", "Automatically add new packages to solution",
+                          "When checked, Marlix will attempt to automatically add any new "
+                          "packages to the above solution");
+    VCUpdateClass = box("VCUpdateClass",
+                        "Automatically add new classes to their package's solution",
+                        "When checked, Marlix will attempt to automatically add any new classes "
+                        "you create to the solution for this package.  ");
+    SimpleVersioning = box("SimpleVersioning", "Enable  Simple Versioning (Text base Change List)",
+                           "Check this box to force Marlix to manually create a text based change "
+                           "log.");
+    ComplexVersioning = box("ComplexVersioning", "Enable Versioning DLL",
+                            "Marlix supports versioning through a plug-in DLL interface.  If you "
+                            "are using a Marlix Versioning DLL, check this box");
+    VCWorkspace->setToolTip(
+        "Select the default VC.NET solution to load when opening a .CPP or .H file");
+    ChangeList->setToolTip("The filename of the text change list");
+    VersionDLL->setToolTip("The filename of the versioning DLL to use");
+    setUpFileBox(VCWorkspace, "File the VC.NET Solution file to use...", QString(), QString(),
+                 false);
+    setUpFileBox(ChangeList, "Select a location and name for the change list...", QString(),
+                 QString(), false);
+    setUpFileBox(VersionDLL, "Find the versioning dll to use...", QString(), QString(), false);
+
+    auto *page = new QWidget;
+    auto *lay = new QVBoxLayout(page);
+    auto greyLabel = [page](const char *caption) {
+        auto *l = new QLabel(caption, page);
+        l->setEnabled(false); // always shown greyed
+        return l;
+    };
+    auto *solution = greyLabel("&Solution...");
+    solution->setBuddy(VCWorkspace->lineEdit());
+    lay->addWidget(UseVC);
+    lay->addWidget(solution);
+    lay->addWidget(VCWorkspace);
+    lay->addWidget(bannerLabel(" Sync Options  ", page));
+    lay->addWidget(VCUpdatePackage);
+    lay->addWidget(VCUpdateClass);
+    lay->addWidget(bannerLabel(" Version Control  ", page));
+    auto *cols = new QHBoxLayout;
+    auto *left = new QVBoxLayout;
+    left->addWidget(SimpleVersioning);
+    left->addWidget(greyLabel("Store Change List..."));
+    left->addWidget(ChangeList);
+    auto *right = new QVBoxLayout;
+    right->addWidget(ComplexVersioning);
+    right->addWidget(greyLabel("Versioning DLL..."));
+    right->addWidget(VersionDLL);
+    cols->addLayout(left);
+    cols->addLayout(right);
+    lay->addLayout(cols);
+    lay->addStretch();
+    PageControl1->addTab(page, "C++ and Version Control");
+}
+
+// The browse button of a file box opens our dialog with the box's title and filter; a box that
+// accepts drops takes the name of a file dropped on it.
+void TPrefs::setUpFileBox(TFileNameEdit *box, const QString &title, const QString &filter,
+                          const QString &defaultExt, bool acceptDrops)
+{
+    browseSetups_.push_back({box, {title, filter.isEmpty() ? QString() : dialogFilter(filter),
+                                  defaultExt}});
+    if (auto *button = box->findChild<QToolButton *>()) {
+        disconnect(button, nullptr, box, nullptr);
+        connect(button, &QToolButton::clicked, this,
+                [this, box] { guarded([&] { browseFileBox(box); }); });
+    }
+    box->lineEdit()->setAcceptDrops(acceptDrops);
+    if (acceptDrops)
+        box->lineEdit()->installEventFilter(this);
+}
+
+void TPrefs::browseFileBox(TFileNameEdit *box)
+{
+    for (const auto &[b, setup] : browseSetups_) {
+        if (b != box)
+            continue;
+        QString name =
+            UserMessages::instance().openFileName(setup.title, box->InitialDir, setup.filter);
+        if (name.isEmpty())
+            return;
+        if (!setup.defaultExt.isEmpty() && QFileInfo(name).suffix().isEmpty() &&
+            !FileSystem::exists(name))
+            name += "." + setup.defaultExt;
+        box->setText(nameForBox(box, name));
+        return;
+    }
+}
+
+// The game's readers take these names inside the game's System folder, so a file chosen there
+// keeps its bare name; one from elsewhere keeps its full name.
+QString TPrefs::nameForBox(const TFileNameEdit *box, const QString &fileName)
+{
+    const QFileInfo file(fileName);
+    const QString dir = QFileInfo(box->InitialDir).absoluteFilePath();
+    if (!box->InitialDir.isEmpty() && QDir::cleanPath(file.absolutePath()) == QDir::cleanPath(dir))
+        return file.fileName();
+    return fileName;
+}
+
+bool TPrefs::eventFilter(QObject *watched, QEvent *e)
+{
+    auto *edit = qobject_cast<QLineEdit *>(watched);
+    if (!edit)
+        return QDialog::eventFilter(watched, e);
+    auto droppedFile = [](const QMimeData *m) {
+        if (m && m->hasUrls() && !m->urls().isEmpty() && m->urls().first().isLocalFile())
+            return m->urls().first().toLocalFile();
+        return QString();
+    };
+    switch (e->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto *d = static_cast<QDropEvent *>(e);
+        if (droppedFile(d->mimeData()).isEmpty())
+            return false; // text drops as the edit handles them
+        d->acceptProposedAction();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto *d = static_cast<QDropEvent *>(e);
+        const QString name = droppedFile(d->mimeData());
+        if (name.isEmpty())
+            return false;
+        for (const auto &[b, setup] : browseSetups_)
+            if (b->lineEdit() == edit)
+                edit->setText(nameForBox(b, name));
+        d->acceptProposedAction();
+        return true;
+    }
+    default:
+        return QDialog::eventFilter(watched, e);
+    }
+}
+
+void TPrefs::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    FormShow();
+}
+
+void TPrefs::FormShow()
+{
+    PageControl1->setCurrentIndex(1); // "General"
+    Button1->setFocus();
 }
 
 void TPrefs::Create()
@@ -310,10 +788,8 @@ void TPrefs::LoadSettings()
     GameCmd->setText(text(ReadIniString(kSection, "GameCMD", "")));
     CompCmd->setText(text(ReadIniString(kSection, "CompCMD", "")));
     // 4: the browse dialogs start in the game's SYSTEM folder.
-    const QString sysDir = GamePath->text() + "/SYSTEM";
     for (TFileNameEdit *e : {GameINI, UserINI, GameLog, CompileLog})
         e->InitialDir = FileSystem::resolve(GamePath->text(), "SYSTEM");
-    Q_UNUSED(sysDir);
     // 5: Booleans 6 to 17.
     CheckAll->setChecked(ReadIniBool(kSection, "CheckAll", false));
     PreviewCompile->setChecked(ReadIniBool(kSection, "PreviewCompile", false));
@@ -332,8 +808,12 @@ void TPrefs::LoadSettings()
     tryLoad(defaultPacksFile_, DefaultPacks);
     if (!tryLoad(newClassFile_, HeaderTemplate))
         SetMemoLines(HeaderTemplate, DefaultHeaderTemplate());
-    // The token list keeps its items until its file format is read here; its file is left
-    // untouched both ways.
+    try {
+        loadTokens();
+    } catch (...) {
+        if (!firstError)
+            firstError = std::current_exception();
+    }
     // 7-8: scripts.
     PerformPreCompile->setChecked(ReadIniBool(kSection, "PerformPreCompile", false));
     PerformPostCompile->setChecked(ReadIniBool(kSection, "PerformPostCompile", false));
@@ -395,6 +875,7 @@ void TPrefs::SaveSettings()
     WriteIniBool(kSection, "AutoRefreshInspector", AutoRefreshInspector->isChecked());
     saveMemo(defaultPacksFile_, DefaultPacks);
     saveMemo(newClassFile_, HeaderTemplate);
+    saveTokens();
     WriteIniBool(kSection, "PerformPreCompile", PerformPreCompile->isChecked());
     WriteIniBool(kSection, "PerformPostCompile", PerformPostCompile->isChecked());
     saveMemo(preCompileFile_, PreCompileScript);
@@ -419,16 +900,19 @@ void TPrefs::UseVCClick()
     VCWorkspace->setEnabled(on);
     VCUpdatePackage->setEnabled(on);
     VCUpdateClass->setEnabled(on);
+    colourFileBox(VCWorkspace, on);
 }
 
 void TPrefs::SimpleVersioningClick()
 {
     ChangeList->setEnabled(SimpleVersioning->isChecked());
+    colourFileBox(ChangeList, ChangeList->isEnabled());
 }
 
 void TPrefs::ComplexVersioningClick()
 {
     VersionDLL->setEnabled(ComplexVersioning->isChecked());
+    colourFileBox(VersionDLL, VersionDLL->isEnabled());
 }
 
 void TPrefs::PerformPreCompileClick()
@@ -439,6 +923,198 @@ void TPrefs::PerformPreCompileClick()
 void TPrefs::PerformPostCompileClick()
 {
     PostCompileScript->setEnabled(PerformPostCompile->isChecked());
+}
+
+// ---- commands -------------------------------------------------------------------------------
+
+void TPrefs::Button3Click()
+{
+    // A plain box: no sound, and shown whatever the message preferences say.
+    UserMessages::instance().showMessage("Not Yet Functional");
+}
+
+namespace {
+const char *const kImportFilter = "Marlix Token Lists (*.TKL)|*.TKL|All Files|*.*";
+const char *const kExportFilter = "Marlix Token List (*.TKL)|*.TKL|All Files (*.*)|*.*";
+} // namespace
+
+void TPrefs::ImportTokens1Click()
+{
+    const QString name =
+        UserMessages::instance().openFileName(QString(), Main->TolmDir(),
+                                              dialogFilter(kImportFilter));
+    if (name.isEmpty())
+        return;
+    LoadTreeItemsFromFile(name);
+    ShowInfo("Tokens Loaded!");
+}
+
+void TPrefs::ExportTokens1Click()
+{
+    if (TokenList->topLevelItemCount() == 0) {
+        ShowInfo("Nothing to Export");
+        return;
+    }
+    QString name =
+        UserMessages::instance().saveFileName(QString(), Main->TolmDir(),
+                                              dialogFilter(kExportFilter));
+    if (name.isEmpty())
+        return;
+    if (QFileInfo(name).suffix().isEmpty())
+        name += ".TKL";
+    name = QFileInfo(name).absoluteFilePath();
+    if (FileSystem::exists(name) &&
+        UserMessages::instance().askYesNo("The file " + name + " already exists, overwrite?") !=
+            UserMessages::Yes)
+        return;
+    SaveTreeItemsToFile(name);
+    ShowInfo("Tokens Saved!");
+}
+
+void TPrefs::ClearClick()
+{
+    const auto answer = UserMessages::instance().askYesNo("Clear the tokens... are you sure");
+    if (answer == UserMessages::Yes) {
+        TokenList->clear();
+        Remove->setEnabled(false);
+    }
+}
+
+// A fresh token at the end of the list, its name open for typing.
+void TPrefs::AddClick()
+{
+    auto *item = new TokenListItem(TokenItem{});
+    TokenList->addTopLevelItem(item);
+    TokenList->setCurrentItem(item);
+    TokenList->editItem(item, 0);
+}
+
+void TPrefs::RemoveClick()
+{
+    // Children go with their parent; a selected child of a selected item is deleted with it.
+    const QList<QTreeWidgetItem *> selected = TokenList->selectedItems();
+    std::vector<QTreeWidgetItem *> roots;
+    for (QTreeWidgetItem *w : selected) {
+        bool underSelected = false;
+        for (QTreeWidgetItem *p = w->parent(); p && !underSelected; p = p->parent())
+            underSelected = p->isSelected();
+        if (!underSelected)
+            roots.push_back(w);
+    }
+    for (QTreeWidgetItem *w : roots)
+        delete w;
+}
+
+// ---- the token list -------------------------------------------------------------------------
+
+TokenTree TPrefs::TokenItems(bool withSelection) const
+{
+    TokenTree tree;
+    tree.items[0] = tokenRoot_;
+    tree.items[0].parent = -1;
+    // Pre-order with an explicit stack: parents before children, siblings in list order.
+    std::vector<std::pair<QTreeWidgetItem *, int>> stack;
+    const QTreeWidgetItem *root = TokenList->invisibleRootItem();
+    for (int i = root->childCount() - 1; i >= 0; --i)
+        stack.push_back({root->child(i), 0});
+    while (!stack.empty()) {
+        auto [w, parent] = stack.back();
+        stack.pop_back();
+        const TokenItem *stored = recordOf(w);
+        TokenItem r = stored ? *stored : TokenItem{};
+        r.parent = parent;
+        r.text = bytes(w->text(0));
+        const std::string value = bytes(w->text(1));
+        if (!r.columns.empty())
+            r.columns[0] = value;
+        else if (!value.empty())
+            r.columns.push_back(value);
+        r.flags &= uint16_t(~(TokenFocused | TokenSelected));
+        if (withSelection && w->isSelected())
+            r.flags |= TokenSelected;
+        tree.items.push_back(std::move(r));
+        const int index = int(tree.items.size()) - 1;
+        for (int i = w->childCount() - 1; i >= 0; --i)
+            stack.push_back({w->child(i), index});
+    }
+    return tree;
+}
+
+void TPrefs::SetTokenItems(const TokenTree &tree)
+{
+    TokenList->clear();
+    tokenRoot_ = tree.items.empty() ? TokenTree().items[0] : tree.items[0];
+    std::vector<QTreeWidgetItem *> made(tree.items.size(), nullptr);
+    QList<QTreeWidgetItem *> top;
+    std::vector<QTreeWidgetItem *> expanded;
+    for (size_t i = 1; i < tree.items.size(); ++i) {
+        const TokenItem &r = tree.items[i];
+        const int p = r.parent;
+        if (p < 0 || size_t(p) >= i || (p > 0 && !made[size_t(p)]))
+            continue; // not a tree shape: nowhere to hang it
+        auto *w = new TokenListItem(r);
+        if (p == 0)
+            top.append(w);
+        else
+            made[size_t(p)]->addChild(w);
+        made[i] = w;
+        if (r.flags & TokenExpanded)
+            expanded.push_back(w);
+    }
+    TokenList->addTopLevelItems(top);
+    for (QTreeWidgetItem *w : expanded)
+        w->setExpanded(true);
+    Remove->setEnabled(false); // nothing comes back selected
+}
+
+void TPrefs::LoadTreeItemsFromFile(const QString &fileName)
+{
+    TokenTree tree;
+    tree.items[0] = tokenRoot_; // what the root's record does not carry stays
+    try {
+        TokenStream::LoadFile(fileName, tree);
+    } catch (const EStreamError &) {
+        SetTokenItems(tree); // the items read before the damage
+        throw;
+    }
+    SetTokenItems(tree);
+}
+
+void TPrefs::SaveTreeItemsToFile(const QString &fileName)
+{
+    TokenStream::SaveFile(fileName, TokenItems(true));
+}
+
+std::string TPrefs::tokenContent() const
+{
+    return TokenStream::WriteTreeItems(TokenItems(false));
+}
+
+void TPrefs::loadTokens()
+{
+    const QString path = dataPath("Tokens.tolm");
+    if (!FileSystem::exists(path))
+        return; // the list keeps what it holds
+    try {
+        LoadTreeItemsFromFile(path);
+    } catch (...) {
+        tokensLoadFailed_ = true;
+        tokensAtFailure_ = tokenContent();
+        throw;
+    }
+    tokensLoadFailed_ = false;
+}
+
+void TPrefs::saveTokens()
+{
+    if (tokensLoadFailed_ && tokenContent() == tokensAtFailure_)
+        return; // never loaded, unchanged since: leave the file as it is
+    const QString path = dataPath("Tokens.tolm");
+    if (TokenList->topLevelItemCount() > 0)
+        SaveTreeItemsToFile(path);
+    else if (FileSystem::exists(path))
+        QFile::remove(path);
+    tokensLoadFailed_ = false;
 }
 
 // ---- message helpers ------------------------------------------------------------------------

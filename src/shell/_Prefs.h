@@ -1,7 +1,10 @@
 #pragma once
 // The preferences window. Its controls are the live settings that the rest of the program reads;
 // LoadSettings fills them from section "Preferences" of Tolm.ini and the data files beside it,
-// SaveSettings writes them back. Also the two message helpers.
+// SaveSettings writes them back. Also the two message helpers, the enable toggles of dependent
+// controls and the token list's commands (import, export, clear) with its file.
+#include "shell/TokenStream.h"
+
 #include <QDialog>
 
 #include <string>
@@ -9,6 +12,9 @@
 class QCheckBox;
 class QLineEdit;
 class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class QToolButton;
 class QTreeWidget;
 class TFileNameEdit;
 
@@ -31,6 +37,12 @@ public:
     QTreeWidget *TokenList;
     QPlainTextEdit *PreCompileScript, *PostCompileScript;
 
+    // The window itself.
+    QTabWidget *PageControl1, *PageControl2;
+    QPushButton *Button1, *Button2, *Button3; // OK, Cancel, file association
+    QPushButton *BitBtn1, *BitBtn2, *Add, *Remove, *Clear; // token commands
+    QToolButton *SpeedButton11, *SpeedButton12;             // token import and export
+
     std::string ReadIniString(const std::string &section, const std::string &key,
                               const std::string &def);
     bool ReadIniBool(const std::string &section, const std::string &key, bool def);
@@ -51,6 +63,21 @@ public:
     void PerformPreCompileClick();
     void PerformPostCompileClick();
 
+    void FormShow();
+    void Button3Click();
+    void ImportTokens1Click();
+    void ExportTokens1Click();
+    void ClearClick();
+    void AddClick();
+    void RemoveClick();
+
+    // The token list and its file (Tokens.tolm, exported *.TKL).
+    void LoadTreeItemsFromFile(const QString &fileName);
+    void SaveTreeItemsToFile(const QString &fileName);
+    // The list as a token tree; withSelection marks the selected items.
+    TokenTree TokenItems(bool withSelection = true) const;
+    void SetTokenItems(const TokenTree &tree);
+
     // The lines of a memo as the data files hold them (text bytes, Latin-1).
     static std::vector<std::string> MemoLines(const QPlainTextEdit *memo);
     static void SetMemoLines(QPlainTextEdit *memo, const std::vector<std::string> &lines);
@@ -59,6 +86,7 @@ private:
     // A data file whose load failed is left alone by the saves until its control changes, so
     // a file we could not read is never replaced by what the control happened to hold.
     struct DataFile {
+        explicit DataFile(const char *n) : name(n) {}
         const char *name;
         bool loadFailed = false;
         std::vector<std::string> contentAtFailure;
@@ -70,6 +98,32 @@ private:
     void saveMemo(DataFile &file, QPlainTextEdit *memo);
     void copyToMain();
     void buildControls();
+    void buildSystemPage();
+    void buildGeneralPage();
+    void buildTokensPage();
+    void buildScriptsPage();
+    void buildVersionControlPage();
+    void setUpFileBox(TFileNameEdit *box, const QString &title, const QString &filter,
+                      const QString &defaultExt, bool acceptDrops);
+    void browseFileBox(TFileNameEdit *box);
+    static QString nameForBox(const TFileNameEdit *box, const QString &fileName);
+    void loadTokens();
+    void saveTokens();
+    std::string tokenContent() const; // the list's stream, selection left out
+
+    // Attributes of the list's invisible root, kept to be written back as read.
+    TokenItem tokenRoot_ = TokenTree().items[0];
+    // Tokens.tolm failed to load: the saves leave it alone while the list is as it was then.
+    bool tokensLoadFailed_ = false;
+    std::string tokensAtFailure_;
+    struct BrowseSetup {
+        QString title, filter, defaultExt;
+    };
+    std::vector<std::pair<TFileNameEdit *, BrowseSetup>> browseSetups_;
+
+protected:
+    void showEvent(QShowEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
 };
 
 extern TPrefs *Prefs;

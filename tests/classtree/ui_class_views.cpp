@@ -25,8 +25,8 @@ protected:
     {
         ShellFixture::SetUp();
         writeFile(system + "/Brakmoor.ini",
-                  "[Editor.EditorEngine]\r\nEditPackages=Core\r\nEditPackages=Engine\r\n"
-                  "[Other]\r\n;EditPackages=Game\r\n!EditPackages=Skipped\r\n");
+                  "[Editor.EditorEngine]\r\nEditPackages=Core\r\n"
+                  "[Other]\r\n;EditPackages=Engine\r\n!EditPackages=Game\r\n");
         cls("Core", "Object", "class Object\r\n\tnative;\r\n");
         cls("Core", "Commandlet", "class Commandlet extends Object;\r\n");
         // Listed before its parent, in another package than the parent's parent.
@@ -168,6 +168,17 @@ TEST_F(ClassViews, DoubleClickOpensWithoutToggling)
     doubleClick(view, actor);
     EXPECT_FALSE(actor->isExpanded());
     EXPECT_EQ(Hierarchy->StatusPanel1->text(), "Actor");
+    auto moveTo = [&](const QPoint &p) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(p), QPointF(view->viewport()->mapToGlobal(p)),
+                         Qt::NoButton, Qt::NoButton, {});
+        QApplication::sendEvent(view->viewport(), &move);
+    };
+    moveTo(view->visualItemRect(actor).center());
+    EXPECT_EQ(Hierarchy->StatusPanel0->text(), "Engine.Actor");
+    moveTo(QPoint(5, view->viewport()->height() - 5)); // blank space keeps the text
+    EXPECT_EQ(Hierarchy->StatusPanel0->text(), "Engine.Actor");
+    view->clearSelection();
+    EXPECT_EQ(Hierarchy->StatusPanel1->text(), "");
 
     // The package view opens the first class of that name in the model.
     ClassByPackage->show();
@@ -181,7 +192,7 @@ TEST_F(ClassViews, DoubleClickOpensWithoutToggling)
     pawn->setText(0, "Renamed"); // an edited label names no class
     doubleClick(pv, pawn);
     doubleClick(pv, pv->topLevelItem(0)); // a package node opens nothing
-    EXPECT_EQ(opened.size(), 2);
+    EXPECT_EQ(opened.size(), 3) << opened.join(",").toStdString();
     Hierarchy->OpenFileFn = nullptr;
 }
 

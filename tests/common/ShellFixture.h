@@ -28,6 +28,8 @@ protected:
         QDir().mkpath(game + "/Core/Classes");
         writeFile(system + "/Brakmoor.ini", "[Editor.EditorEngine]\r\nEditPackages=Core\r\n");
         writeFile(game + "/Core/Classes/Object.vsc", "class Object;\r\n");
+        // The data file that comes with the installation.
+        writeFile(system + "/Tolm/ClassModifiers.tolm", "abstract\r\nnative\r\nconfig\r\n");
     }
 
     void TearDown() override

@@ -179,6 +179,17 @@ TEST(DockForm, AWindowNeverDocksIntoASiteInsideItself)
     EXPECT_TRUE(outer.Floating());
 }
 
+TEST(DockSite, CaptionsKeepTheirAmpersands)
+{
+    Host host(3);
+    Form f("Errors & Warnings");
+    ASSERT_TRUE(f.ManualDock(host.site));
+    EXPECT_EQ(host.site->tabCaption(0), "Errors & Warnings");
+    EXPECT_EQ(host.site->tabText(0), "Errors && Warnings") << "shown, not taken as an access key";
+    host.site->setTabCaption(0, "A&B");
+    EXPECT_EQ(host.site->tabCaption(0), "A&B");
+}
+
 TEST(DockSite, TabImagesComeFromTheCallback)
 {
     TImageList images;

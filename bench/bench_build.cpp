@@ -1,0 +1,154 @@
+// The compile run's hot paths: the compiler's output through the line assembly and the
+// classification, and the out-of-date walk over a large game.
+#include "build/CompilerOutput.h"
+#include "build/ConsoleApp.h"
+#include "build/OutOfDate.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <sys/time.h>
+
+namespace {
+
+// 200,000 lines: package headers, progress, errors, warnings and other lines, CR LF ended, with
+// every tenth progress line rewritten in place by bare carriage returns.
+const std::string &compilerOutput()
+{
+    static const std::string out = [] {
+        std::string s;
+        const std::string dashes(20, '-');
+        int lines = 0, pkg = 0;
+        while (lines < 200000) {
+            s += dashes + "Package" + std::to_string(pkg++) + " - Release" + dashes + "\r\n";
+            ++lines;
+            for (int c = 0; c < 50 && lines < 200000; ++c) {
+                const std::string cls = "SomeClassName" + std::to_string(c);
+                s += "Parsing " + cls + "\r\n";
+                s += "compiling " + cls + "\r\n";
+                lines += 2;
+                if (c % 7 == 0) {
+                    s += "C:/Game/Pkg/Classes/" + cls + ".vsc(" + std::to_string(c + 10) +
+                         ") : Error, Unrecognized member 'Foo' in class 'Bar'\r\n";
+                    ++lines;
+                }
+                if (c % 5 == 0) {
+                    s += "C:/Game/Pkg/Classes/" + cls + ".vsc(12) : ExecWarning, Unused local\r\n";
+                    ++lines;
+                }
+                if (c % 10 == 0) {
+                    s += "compiling: 33%\rcompiling: 66%\rcompiling: 100%\r\n";
+                    lines += 3;
+                }
+                s += "Importing Defaults for " + cls + "\r\n";
+                ++lines;
+            }
+        }
+        return s;
+    }();
+    return out;
+}
+
+void BM_AssembleAndClassify(benchmark::State &state)
+{
+    const std::string &out = compilerOutput();
+    int64_t delivered = 0;
+    for (auto _ : state) {
+        ConsoleApp::LineList lines;
+        lines.reserve(220000);
+        CompileProgress progress;
+        ConsoleApp::LineAssembler as(lines, [&](ConsoleApp::LineList &l) {
+            ++delivered;
+            if (l.back().empty()) {
+                l.pop_back();
+                return;
+            }
+            progress.apply(l.back());
+        });
+        // Chunks as the pipe hands them over.
+        for (size_t i = 0; i < out.size(); i += 257)
+            as.feed(out.data() + i, std::min<size_t>(257, out.size() - i));
+        as.finish();
+        benchmark::DoNotOptimize(progress.errors.size());
+    }
+    state.SetItemsProcessed(delivered);
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(out.size()));
+}
+BENCHMARK(BM_AssembleAndClassify)->Unit(benchmark::kMillisecond);
+
+void setMTime(const QString &path, time_t t)
+{
+    struct timeval tv[2] = {{t, 0}, {t, 0}};
+    ::utimes(QFile::encodeName(path).constData(), tv);
+}
+
+// 10 packages of 500 sources each (in Classes and two sub-folders), plus sounds and textures,
+// all older than the compiled packages, so that every walk runs to its end.
+struct Game {
+    QTemporaryDir dir;
+    std::vector<std::string> packages;
+    Game()
+    {
+        const time_t base = 1600000000;
+        QDir().mkpath(dir.path() + "/System");
+        for (int p = 0; p < 10; ++p) {
+            const std::string name = "Pkg" + std::to_string(p);
+            packages.push_back(name);
+            const QString pkg = dir.path() + "/" + QString::fromStdString(name);
+            for (const char *sub : {"/Classes", "/Classes/Sub1", "/Classes/Sub2", "/Sounds",
+                                    "/Textures"})
+                QDir().mkpath(pkg + sub);
+            for (int c = 0; c < 500; ++c) {
+                const char *sub = c % 3 == 0 ? "/Classes" : c % 3 == 1 ? "/Classes/Sub1"
+                                                                       : "/Classes/Sub2";
+                const QString f = pkg + sub + "/Class" + QString::number(c) + ".vsc";
+                QFile file(f);
+                file.open(QIODevice::WriteOnly);
+                file.close();
+                setMTime(f, base);
+            }
+            for (int c = 0; c < 50; ++c) {
+                for (const char *f : {"/Sounds/s%1.wav", "/Textures/t%1.bmp", "/Textures/t%1.txt"}) {
+                    const QString path = pkg + QString(f).arg(c);
+                    QFile file(path);
+                    file.open(QIODevice::WriteOnly);
+                    file.close();
+                    setMTime(path, base);
+                }
+            }
+            const QString vlp = dir.path() + "/System/" + QString::fromStdString(name) + ".vlp";
+            QFile v(vlp);
+            v.open(QIODevice::WriteOnly);
+            v.close();
+            setMTime(vlp, base + 100);
+        }
+    }
+};
+
+void BM_OutOfDateWalk(benchmark::State &state)
+{
+    static Game game;
+    OutOfDate::Check check{game.dir.path(), state.range(0) != 0, nullptr};
+    for (auto _ : state) {
+        int stale = 0;
+        for (const std::string &p : game.packages)
+            stale += OutOfDate::packageNeedsRebuild(check, p);
+        benchmark::DoNotOptimize(stale);
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * 5000);
+}
+BENCHMARK(BM_OutOfDateWalk)->Arg(0)->Arg(1)->ArgName("CheckAll")->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

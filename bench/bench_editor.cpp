@@ -1,0 +1,87 @@
+// The text component on a large VeltorScript file: colouring it whole, and re-colouring after
+// one line in the middle is retyped (which must not grow with the file's size).
+#include "platform/TextComponent.h"
+
+#include <QApplication>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <string>
+
+namespace {
+
+std::string makeSource(size_t bytes)
+{
+    static const char *const block =
+        "/* Pawn movement.\r\n   Second line of the comment. */\r\n"
+        "class Walker extends Pawn\r\n\tnative\r\n\tabstract;\r\n"
+        "#exec TEXTURE IMPORT NAME=Skin FILE=Textures\\Skin.pcx\r\n"
+        "var() config float Speed, Height;\r\nvar int Count; // how many\r\n"
+        "simulated function Tick(float DeltaTime)\r\n{\r\n"
+        "\tlocal int i;\r\n\tfor (i = 0; i < 0x1Fu; i++)\r\n"
+        "\t\tSpeed += 1.5 * DeltaTime;\r\n"
+        "\tif (Count > 10 && Name != 'Walker')\r\n"
+        "\t\tLog(\"Walker \\\"ticked\\\" \" $ Count);\r\n}\r\n\r\n";
+    std::string s;
+    s.reserve(bytes + 1024);
+    while (s.size() < bytes)
+        s += block;
+    return s;
+}
+
+void BM_OpenAndColourWhole(benchmark::State &state)
+{
+    const std::string text = makeSource(size_t(state.range(0)));
+    for (auto _ : state) {
+        TextComponent t;
+        t.setBytes(text);
+        t.colourise(0, -1);
+        benchmark::DoNotOptimize(t.styleAt(int(text.size()) - 3));
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+
+void BM_RetypeOneLineInTheMiddle(benchmark::State &state)
+{
+    const std::string text = makeSource(size_t(state.range(0)));
+    TextComponent t;
+    t.setBytes(text);
+    t.colourise(0, -1);
+    const int line = t.lines() / 2;
+    const int screen = 60; // the rows a window shows, which is what the view asks for
+    bool flip = false;
+    for (auto _ : state) {
+        t.setSelection(line, 0, line, t.text(line).size() - 2);
+        t.replaceSelectedText(flip ? "var int Count; // how many" : "var int Total; /* open");
+        flip = !flip;
+        const auto t0 = std::chrono::steady_clock::now();
+        const int start = int(t.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line));
+        const int end = int(t.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line + screen));
+        t.colourise(start, end);
+        benchmark::DoNotOptimize(t.styleAt(end - 1));
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_OpenAndColourWhole)->Arg(1 << 20)->Arg(5 << 20)->Unit(benchmark::kMillisecond);
+// The edit itself is the text component's; the time counted is the re-colouring after it.
+BENCHMARK(BM_RetypeOneLineInTheMiddle)
+    ->Arg(1 << 20)
+    ->Arg(5 << 20)
+    ->UseManualTime()
+    ->Iterations(200)
+    ->Unit(benchmark::kMicrosecond);
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,48 @@
+#include "platform/DirectoryEdit.h"
+
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QToolButton>
+
+TDirectoryEdit::TDirectoryEdit(QWidget *parent) : QWidget(parent)
+{
+    auto *lay = new QHBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(2);
+    edit_ = new QLineEdit(this);
+    button_ = new QToolButton(this);
+    button_->setText("...");
+    lay->addWidget(edit_);
+    lay->addWidget(button_);
+    setFocusProxy(edit_);
+    connect(button_, &QToolButton::clicked, this, &TDirectoryEdit::browse);
+}
+
+QString TDirectoryEdit::text() const
+{
+    return edit_->text();
+}
+
+void TDirectoryEdit::setText(const QString &t)
+{
+    edit_->setText(t);
+}
+
+std::function<QString(QWidget *, const QString &)> &TDirectoryEdit::Chooser()
+{
+    static std::function<QString(QWidget *, const QString &)> chooser =
+        [](QWidget *parent, const QString &start) {
+            return QFileDialog::getExistingDirectory(parent, QString(), start);
+        };
+    return chooser;
+}
+
+void TDirectoryEdit::browse()
+{
+    if (!isEnabled())
+        return;
+    const QString chosen = Chooser() ? Chooser()(this, edit_->text()) : QString();
+    if (!chosen.isEmpty())
+        edit_->setText(chosen);
+}

@@ -1,0 +1,31 @@
+#pragma once
+// A single-line edit for a folder name with a browse button that opens a folder chooser,
+// starting in the folder typed so far.
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QLineEdit;
+class QToolButton;
+
+class TDirectoryEdit : public QWidget {
+    Q_OBJECT
+public:
+    explicit TDirectoryEdit(QWidget *parent = nullptr);
+
+    QString text() const;
+    void setText(const QString &t);
+    QLineEdit *lineEdit() const { return edit_; }
+    QToolButton *button() const { return button_; }
+
+    // The folder chooser: takes the folder to start in, gives the chosen folder or "" when the
+    // user cancelled. Tests replace it so no dialog is ever shown.
+    static std::function<QString(QWidget *parent, const QString &start)> &Chooser();
+
+    void browse();
+
+private:
+    QLineEdit *edit_;
+    QToolButton *button_;
+};

@@ -1,0 +1,141 @@
+#include "platform/TabStrip.h"
+
+#include <QMouseEvent>
+#include <QStyleOptionTab>
+#include <QStylePainter>
+
+TabStrip::TabStrip(QWidget *parent) : QTabBar(parent)
+{
+}
+
+void TabStrip::setMultiLine(bool on)
+{
+    if (multiLine_ == on)
+        return;
+    multiLine_ = on;
+    relayout();
+    updateGeometry();
+    update();
+}
+
+std::vector<QRect> TabStrip::layoutAt(int width, int *rows) const
+{
+    std::vector<QRect> rects;
+    int x = 0, row = 0;
+    for (int i = 0; i < count(); ++i) {
+        const int w = tabSizeHint(i).width();
+        if (x > 0 && width > 0 && x + w > width) {
+            ++row;
+            x = 0;
+        }
+        rects.emplace_back(x, row * RowHeight, w, RowHeight);
+        x += w;
+    }
+    *rows = count() ? row + 1 : 0;
+    return rects;
+}
+
+int TabStrip::rowsAtWidth(int width) const
+{
+    if (!multiLine_)
+        return count() ? 1 : 0;
+    int rows = 0;
+    layoutAt(width, &rows);
+    return rows;
+}
+
+int TabStrip::rowCount() const
+{
+    return rowsAtWidth(width());
+}
+
+void TabStrip::relayout()
+{
+    rects_ = layoutAt(width(), &rows_);
+}
+
+QSize TabStrip::sizeHint() const
+{
+    if (!multiLine_)
+        return QTabBar::sizeHint();
+    return QSize(width(), std::max(1, rowCount()) * RowHeight);
+}
+
+QSize TabStrip::minimumSizeHint() const
+{
+    if (!multiLine_)
+        return QTabBar::minimumSizeHint();
+    return QSize(0, RowHeight);
+}
+
+void TabStrip::paintEvent(QPaintEvent *e)
+{
+    if (!multiLine_) {
+        QTabBar::paintEvent(e);
+        return;
+    }
+    relayout();
+    QStylePainter p(this);
+    for (int i = 0; i < count() && i < int(rects_.size()); ++i) {
+        QStyleOptionTab opt;
+        initStyleOption(&opt, i);
+        opt.rect = rects_[size_t(i)];
+        opt.position = QStyleOptionTab::Middle;
+        p.drawControl(QStyle::CE_TabBarTab, opt);
+    }
+}
+
+void TabStrip::mousePressEvent(QMouseEvent *e)
+{
+    if (!multiLine_) {
+        QTabBar::mousePressEvent(e);
+        return;
+    }
+    relayout();
+    for (int i = 0; i < int(rects_.size()); ++i)
+        if (rects_[size_t(i)].contains(e->position().toPoint())) {
+            setCurrentIndex(i);
+            break;
+        }
+    e->accept();
+}
+
+void TabStrip::mouseMoveEvent(QMouseEvent *e)
+{
+    if (!multiLine_)
+        QTabBar::mouseMoveEvent(e);
+    else
+        e->accept();
+}
+
+void TabStrip::mouseReleaseEvent(QMouseEvent *e)
+{
+    if (!multiLine_)
+        QTabBar::mouseReleaseEvent(e);
+    else
+        e->accept();
+}
+
+void TabStrip::resizeEvent(QResizeEvent *e)
+{
+    QTabBar::resizeEvent(e);
+    relayout();
+}
+
+void TabStrip::tabLayoutChange()
+{
+    QTabBar::tabLayoutChange();
+    relayout();
+}
+
+void TabStrip::tabInserted(int index)
+{
+    QTabBar::tabInserted(index);
+    relayout();
+}
+
+void TabStrip::tabRemoved(int index)
+{
+    QTabBar::tabRemoved(index);
+    relayout();
+}

@@ -1,0 +1,41 @@
+#pragma once
+// The file-tab strip: a tab bar that can also lay its tabs out in several rows, 24 pixels each,
+// wrapping at its width.
+#include <QTabBar>
+#include <vector>
+
+class TabStrip : public QTabBar {
+    Q_OBJECT
+public:
+    static constexpr int RowHeight = 24;
+
+    explicit TabStrip(QWidget *parent = nullptr);
+
+    void setMultiLine(bool on);
+    bool multiLine() const { return multiLine_; }
+    // The number of tab rows: 0 without tabs, 1 on a single line.
+    int rowCount() const;
+    // The rows the tabs take at a given width.
+    int rowsAtWidth(int width) const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseMoveEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+    void tabLayoutChange() override;
+    void tabInserted(int index) override;
+    void tabRemoved(int index) override;
+
+private:
+    std::vector<QRect> layoutAt(int width, int *rows) const;
+    void relayout();
+
+    bool multiLine_ = false;
+    std::vector<QRect> rects_;
+    int rows_ = 0;
+};

@@ -1,0 +1,310 @@
+// The editor windows and the document manager against the real start-up, under offscreen,
+// with scripted messages.
+#include "ShellFixture.h"
+
+#include "classtree/_Hierarchy.h"
+#include "editor/_Editor.h"
+#include "platform/FolderWatch.h"
+#include "platform/TabStrip.h"
+#include "platform/TextComponent.h"
+#include "shell/_Prefs.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMdiArea>
+#include <QPlainTextEdit>
+#include <QTabBar>
+
+#include <sys/stat.h>
+
+namespace {
+
+class DocumentManager : public ShellFixture {
+protected:
+    QString classes;
+
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        classes = game + "/Core/Classes";
+        writeFile(classes + "/Foo.vsc", "class Foo extends Object;\nvar int A;\n");
+        writeFile(classes + "/Bar.vsc", "class Bar extends Object;\r\n");
+        start();
+        pump(50);
+        msgs->clear();
+    }
+    void TearDown() override
+    {
+        // Editors left modified must not ask at the end of the test.
+        for (TEditor *e : std::vector<TEditor *>(Main ? Main->EditorList : std::vector<TEditor *>()))
+            e->CloseApproved();
+        ShellFixture::TearDown();
+    }
+    static void pump(int ms)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    static bool waitFor(const std::function<bool()> &cond, int ms = 2000)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!cond() && t.elapsed() < ms)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        return cond();
+    }
+    static void type(TEditor *e, int line, const QString &text)
+    {
+        e->Source->setCursorPosition(line, 0);
+        e->Source->insert(text);
+    }
+    int editors() const { return int(Main->MdiArea->subWindowList().size()); }
+};
+
+TEST_F(DocumentManager, OpensAnExistingFileAMissingOneAndTheSamePathInAnotherCase)
+{
+    TEditor *e = Main->OpenFile(classes + "/Foo.vsc");
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->Caption(), classes + "/Foo.vsc");
+    EXPECT_EQ(e->Text(), "class Foo extends Object;\r\nvar int A;"); // lines joined by CR LF
+    EXPECT_EQ(Main->FileTabs->tabText(Main->FileTabs->currentIndex()), "Foo.vsc");
+    EXPECT_GE(e->ClassIndex, 0);
+    EXPECT_EQ(e->PanelText(0), "  Core.Foo (Child of Object)");
+    EXPECT_EQ(e->PanelText(1), "Checked-Out");
+    EXPECT_EQ(e->PanelText(2), "");
+    EXPECT_EQ(e->PanelText(3), "Insert");
+    EXPECT_EQ(e->PanelText(4), "1: 1");
+    EXPECT_FALSE(e->Source->isReadOnly());
+    EXPECT_TRUE(e->DirMon->isRunning());
+    EXPECT_EQ(e->KnownFileSize, 37);
+
+    TEditor *missing = Main->OpenFile(game + "/New.vsc");
+    ASSERT_NE(missing, nullptr);
+    EXPECT_EQ(missing->Text(), "");
+    EXPECT_EQ(missing->PanelText(0), "  Rogue File");
+    EXPECT_EQ(missing->PanelText(1), "Checked-Out");
+    EXPECT_EQ(missing->KnownFileSize, -1);
+    EXPECT_EQ(Main->EditorList, (std::vector<TEditor *>{missing, e}));
+
+    TEditor *again = Main->OpenFile((classes + "/FOO.VSC").toUpper());
+    EXPECT_EQ(again, e);
+    EXPECT_EQ(e->Caption(), classes + "/Foo.vsc"); // the first open's letter case stays
+    EXPECT_EQ(editors(), 2);
+    EXPECT_EQ(Main->EditorList.front(), e);
+    EXPECT_EQ(Main->FileTabs->tabText(Main->FileTabs->currentIndex()), "Foo.vsc");
+
+    type(missing, 0, "x");
+    EXPECT_EQ(missing->PanelText(2), "Modified");
+    EXPECT_TRUE(msgs->shown.empty());
+}
+
+TEST_F(DocumentManager, ProtectedAndNotCheckedOut)
+{
+    Prefs->DefaultPacks->setPlainText("core");
+    TEditor *e = Main->OpenFile(classes + "/Foo.vsc");
+    EXPECT_EQ(e->PanelText(1), "Protected");
+    EXPECT_TRUE(e->Source->isReadOnly());
+    EXPECT_EQ(e->PanelText(2), "Read-Only");
+    Prefs->DefaultPacks->setPlainText("");
+    ASSERT_EQ(::chmod(QFile::encodeName(classes + "/Bar.vsc").constData(), 0444), 0);
+    TEditor *b = Main->OpenFile(classes + "/Bar.vsc");
+    EXPECT_EQ(b->PanelText(1), "Not Checked-Out");
+    EXPECT_TRUE(b->Source->isReadOnly());
+    // Checking the file out outside the program makes the editor writable at the next report.
+    ASSERT_EQ(::chmod(QFile::encodeName(classes + "/Bar.vsc").constData(), 0644), 0);
+    EXPECT_TRUE(waitFor([&] { return b->PanelText(1) == "Checked-Out"; }));
+    EXPECT_FALSE(b->Source->isReadOnly());
+    EXPECT_TRUE(msgs->texts("yesno").isEmpty()); // the size did not change
+}
+
+TEST_F(DocumentManager, SaveWritesBackupChangesOneLineAndRelinks)
+{
+    TEditor *e = Main->OpenFile(classes + "/Foo.vsc");
+    e->Source->setSelection(0, 18, 0, 24); // "Object"
+    e->Source->replaceSelectedText("Bar");
+    ASSERT_TRUE(e->Source->isModified());
+    ASSERT_TRUE(Main->SaveEditor(e));
+    EXPECT_EQ(readFile(classes + "/Foo.~vsc"), "class Foo extends Object;\nvar int A;\n");
+    EXPECT_EQ(readFile(classes + "/Foo.vsc"), "class Foo extends Bar;\nvar int A;\n");
+    EXPECT_FALSE(e->Source->isModified());
+    EXPECT_EQ(e->PanelText(2), "");
+    EXPECT_EQ(e->KnownFileSize, 34);
+    // Re-linked under its new parent, and the editor still names its own class.
+    EXPECT_EQ(e->PanelText(0), "  Core.Foo (Child of Bar)");
+    EXPECT_EQ(e->ClassIndex, Hierarchy->FindClassByFile(QFile::encodeName(e->Caption()).toStdString()));
+    // Our own write raises no reload question.
+    pump(200);
+    EXPECT_TRUE(msgs->texts("yesno").isEmpty());
+    // Nothing is written for an editor without changes.
+    QFile::remove(classes + "/Foo.~vsc");
+    EXPECT_TRUE(Main->SaveEditor(e));
+    EXPECT_FALSE(QFile::exists(classes + "/Foo.~vsc"));
+}
+
+TEST_F(DocumentManager, AFailedSaveKeepsTheEditorModifiedAndWatching)
+{
+    TEditor *e = Main->OpenFile(game + "/Later.vsc");
+    type(e, 0, "text");
+    QDir().mkpath(game + "/Later.vsc"); // a folder now stands where the file would go
+    EXPECT_FALSE(Main->SaveEditor(e));
+    ASSERT_EQ(msgs->texts("error").size(), 1);
+    EXPECT_TRUE(msgs->texts("error")[0].startsWith("Cannot create file \"" + game + "/Later.vsc\""));
+    EXPECT_TRUE(e->Source->isModified());
+    EXPECT_TRUE(e->DirMon->isRunning());
+    EXPECT_FALSE(Main->SaveAll1Click());
+}
+
+TEST_F(DocumentManager, SaveAsMovesTheEditorAndRefusesAnotherEditorsName)
+{
+    TEditor *bar = Main->OpenFile(classes + "/Bar.vsc");
+    TEditor *e = Main->OpenFile(game + "/Draft.vsc");
+    type(e, 0, "class Draft extends Object;");
+    msgs->fileNames.push_back(classes + "/bar.vsc");
+    EXPECT_FALSE(Main->FileSaveAsItemClick());
+    EXPECT_EQ(msgs->texts("message").back(), "The file " + classes + "/bar.vsc is already open in another editor.");
+    EXPECT_EQ(readFile(classes + "/Bar.vsc"), "class Bar extends Object;\r\n");
+
+    msgs->fileNames.push_back(classes + "/Draft.vsc");
+    EXPECT_TRUE(Main->FileSaveAsItemClick());
+    EXPECT_EQ(e->Caption(), classes + "/Draft.vsc");
+    EXPECT_EQ(readFile(classes + "/Draft.vsc"), "class Draft extends Object;"); // new files: CR LF, no final break
+    EXPECT_EQ(Main->FileTabs->tabText(Main->FileTabs->currentIndex()), "Draft.vsc");
+    EXPECT_EQ(e->DirMon->folder(), classes + "/");
+    EXPECT_FALSE(e->Source->isModified());
+    (void)bar;
+}
+
+TEST_F(DocumentManager, CloseAllWithAllAndWithCancel)
+{
+    std::vector<TEditor *> list;
+    for (const char *n : {"/A.vsc", "/B.vsc", "/C.vsc"}) {
+        TEditor *e = Main->OpenFile(game + n);
+        type(e, 0, n);
+        list.push_back(e);
+    }
+    msgs->answers = {UserMessages::All};
+    Main->CloseAll1Click();
+    EXPECT_EQ(msgs->texts("yesnocancelall").size(), 1);
+    EXPECT_EQ(msgs->texts("yesnocancelall")[0], "The file " + game + "/A.vsc has been modified.  Save it now?");
+    EXPECT_EQ(readFile(game + "/B.vsc"), "/B.vsc");
+    EXPECT_EQ(editors(), 0);
+    EXPECT_TRUE(Main->EditorList.empty());
+    EXPECT_FALSE(Main->SaveAllChosen); // "All" lasted for that Close All only
+
+    msgs->clear();
+    for (const char *n : {"/D.vsc", "/E.vsc", "/F.vsc"})
+        type(Main->OpenFile(game + n), 0, "x");
+    msgs->answers = {UserMessages::No, UserMessages::Cancel, UserMessages::No};
+    Main->CloseAll1Click();
+    EXPECT_EQ(msgs->texts("yesnocancelall").size(), 3);
+    ASSERT_EQ(editors(), 1);
+    EXPECT_EQ(Main->EditorList.front()->Caption(), game + "/E.vsc");
+    EXPECT_FALSE(QFile::exists(game + "/D.vsc"));
+
+    // The editor's own close box asks too; Cancel keeps it.
+    msgs->answers = {UserMessages::Cancel};
+    Main->EditorList.front()->close();
+    pump(20);
+    EXPECT_EQ(editors(), 1);
+    // Closing the program asks the same question, and Cancel abandons the close.
+    msgs->answers = {UserMessages::Cancel};
+    EXPECT_FALSE(closeMain());
+    EXPECT_EQ(editors(), 1);
+}
+
+TEST_F(DocumentManager, TabPanelHeights)
+{
+    Main->Multiline1Click();
+    auto *strip = qobject_cast<TabStrip *>(Main->FileTabs);
+    ASSERT_NE(strip, nullptr);
+    EXPECT_TRUE(strip->multiLine());
+    for (int i = 0; i < 24; ++i)
+        Main->FileNew1Execute();
+    pump(20);
+    EXPECT_EQ(Main->EditorList.front()->Caption(), "NONAME24");
+    Main->UpdateFileTabsHeight();
+    const int rows = strip->rowCount();
+    EXPECT_GE(rows, 3);
+    EXPECT_EQ(Main->TabsPanel->height(), 24 * rows);
+    Main->CloseAll1Click();
+    EXPECT_EQ(Main->TabsPanel->height(), 24);
+    Main->Multiline1Click();
+    EXPECT_FALSE(strip->multiLine());
+}
+
+TEST_F(DocumentManager, FileListIsWrittenAndReloaded)
+{
+    Main->OpenFile(classes + "/Foo.vsc");
+    Main->OpenFile(classes + "/Bar.vsc");
+    Main->SaveFileList();
+    EXPECT_EQ(readFile(tolmDir() + "/FileList.tolm"),
+              (classes + "/Bar.vsc\r\n" + classes + "/Foo.vsc\r\n").toStdString());
+    Main->CloseAll1Click();
+    Main->SaveFileList();
+    EXPECT_FALSE(QFile::exists(tolmDir() + "/FileList.tolm"));
+
+    ASSERT_EQ(::mkfifo(QFile::encodeName(game + "/pipe.vsc").constData(), 0644), 0);
+    writeFile(tolmDir() + "/FileList.tolm",
+              (classes + "/Foo.vsc\r\n" + game + "/Gone.vsc\r\n" + game + "/pipe.vsc\r\n").toStdString());
+    Main->ReloadFileList();
+    EXPECT_EQ(editors(), 1);
+    EXPECT_EQ(msgs->texts("message"), QStringList{"Not all files could be reloaded."});
+    // Opening a FIFO directly is refused instead of blocking.
+    EXPECT_EQ(Main->OpenFile(game + "/pipe.vsc"), nullptr);
+    EXPECT_EQ(editors(), 1);
+}
+
+TEST_F(DocumentManager, AFailedOpenLeavesNoWindow)
+{
+    writeFile(system + "/vsc.sch", "not a scheme\r\n");
+    EXPECT_EQ(Main->OpenFile(classes + "/Foo.vsc"), nullptr);
+    EXPECT_EQ(msgs->texts("error"), QStringList{"Can't read syntax scheme from file \"" + system + "/vsc.sch\"."});
+    EXPECT_EQ(editors(), 0);
+    EXPECT_EQ(Main->FileTabs->count(), 0);
+    QFile::remove(system + "/vsc.sch");
+    EXPECT_NE(Main->OpenFile(classes + "/Foo.vsc"), nullptr);
+}
+
+TEST_F(DocumentManager, AnOutsideChangeAsksOnceAndReloads)
+{
+    TEditor *e = Main->OpenFile(classes + "/Foo.vsc");
+    msgs->answers = {UserMessages::Yes};
+    {
+        QFile f(classes + "/Foo.vsc");
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write("var int B;\n");
+    }
+    EXPECT_TRUE(waitFor([&] { return !msgs->texts("yesno").isEmpty(); }));
+    pump(100);
+    EXPECT_EQ(msgs->texts("yesno"), QStringList{"Foo.vsc has been changed outside of Tolm, reload?"});
+    EXPECT_EQ(e->Text(), "class Foo extends Object;\r\nvar int A;\r\nvar int B;");
+    EXPECT_FALSE(e->Source->isModified());
+    // Another file of the folder changing asks nothing.
+    msgs->clear();
+    writeFile(classes + "/Other.txt", "x");
+    pump(150);
+    EXPECT_TRUE(msgs->texts("yesno").isEmpty());
+}
+
+TEST_F(DocumentManager, GotoLineMarksOneLine)
+{
+    std::string text;
+    for (int i = 1; i <= 30; ++i)
+        text += "line\n";
+    writeFile(classes + "/Long.vsc", text);
+    TEditor *e = Main->OpenFile(classes + "/Long.vsc");
+    e->GotoLine(10);
+    int line = 0, col = 0;
+    e->Source->getCursorPosition(&line, &col);
+    EXPECT_EQ(line, 9);
+    EXPECT_EQ(e->Source->markedLine(), 9);
+    e->GotoLine(20);
+    EXPECT_EQ(e->Source->markedLine(), 19);
+    EXPECT_EQ(e->PanelText(4), "20: 1");
+}
+
+} // namespace

@@ -1,0 +1,269 @@
+// Find in files and the Find Results window against the real start-up, under offscreen, with
+// scripted messages.
+#include "ShellFixture.h"
+
+#include "classtree/_Hierarchy.h"
+#include "editor/_Editor.h"
+#include "editor/_FindInFiles.h"
+#include "editor/_SearchLog.h"
+#include "platform/DirectoryEdit.h"
+#include "platform/TextComponent.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTextBlock>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <unistd.h>
+
+namespace {
+
+const QString kRule(45, '=');
+
+// Lines compared as one text, so a failure prints readably.
+std::string joined(const QStringList &lines)
+{
+    return lines.join('\n').toStdString();
+}
+
+QStringList summary(int matches, int files)
+{
+    return {"", kRule, QString("Search Results:  %1 Matches in %2 files").arg(matches).arg(files),
+            ""};
+}
+
+class FindInFilesUi : public ShellFixture {
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        writeFile(system + "/Brakmoor.ini",
+                  "[Editor.EditorEngine]\r\nEditPackages=Core\r\nEditPackages=Engine\r\n");
+        cls("Core", "Object", "class Object\r\n\tnative;\r\n");
+        cls("Engine", "Actor", "class Actor extends Object\r\n\tnative; // Native, native\r\n");
+        cls("Engine", "Pawn", "class Pawn extends Actor;\r\nvar int Health;\r\n");
+        cls("Engine", "Brush", "class Brush extends Actor;\r\n");
+        start();
+        msgs->clear();
+        FindInFiles->show();
+    }
+    void TearDown() override
+    {
+        for (TEditor *e :
+             std::vector<TEditor *>(Main ? Main->EditorList : std::vector<TEditor *>()))
+            e->CloseApproved();
+        if (FindInFiles)
+            FindInFiles->hide();
+        ShellFixture::TearDown();
+    }
+    QString clsPath(const char *pkg, const char *name) const
+    {
+        return game + "/" + pkg + "/Classes/" + name + ".vsc";
+    }
+    void cls(const char *pkg, const char *name, const std::string &text)
+    {
+        writeFile(clsPath(pkg, name), text);
+    }
+    void go(const QString &text)
+    {
+        FindInFiles->FindText->setEditText(text);
+        FindInFiles->Button1->click();
+    }
+    static QStringList results() { return SearchLog->Lines(); }
+    static void doubleClickLine(int line)
+    {
+        QPlainTextEdit *out = SearchLog->SearchOutput;
+        SearchLog->show();
+        const QTextBlock b = out->document()->findBlockByNumber(line);
+        QTextCursor c(b);
+        const QPoint p = out->cursorRect(c).center() + QPoint(2, 0);
+        QWidget *vp = out->viewport();
+        const QPointF lp(p), gp(vp->mapToGlobal(p));
+        QMouseEvent press(QEvent::MouseButtonPress, lp, gp, Qt::LeftButton, Qt::LeftButton, {});
+        QMouseEvent release(QEvent::MouseButtonRelease, lp, gp, Qt::LeftButton, Qt::NoButton, {});
+        QMouseEvent dbl(QEvent::MouseButtonDblClick, lp, gp, Qt::LeftButton, Qt::LeftButton, {});
+        QApplication::sendEvent(vp, &press);
+        QApplication::sendEvent(vp, &release);
+        QApplication::sendEvent(vp, &dbl);
+        QApplication::sendEvent(vp, &release);
+    }
+};
+
+TEST_F(FindInFilesUi, StartsWithTheHierarchyScopeAndKeepsExactlyOneChosen)
+{
+    TFindInFiles *d = FindInFiles;
+    EXPECT_EQ(d->windowTitle(), "Find in files...");
+    EXPECT_TRUE(d->SearchClass->isChecked());
+    EXPECT_EQ(d->LocationIndex(), 1);
+    EXPECT_EQ(d->GameInclude->text(), "*.vsc; *.cpp; *.h");
+    EXPECT_TRUE(d->Recurse->isChecked());
+    EXPECT_TRUE(d->Location->isEnabled());
+    EXPECT_FALSE(d->GameInclude->isEnabled());
+    EXPECT_FALSE(d->SearchPath->isEnabled());
+
+    d->SearchAnywhere->click();
+    EXPECT_TRUE(d->SearchAnywhere->isChecked());
+    EXPECT_FALSE(d->SearchClass->isChecked());
+    EXPECT_FALSE(d->Location->isEnabled());
+    for (QWidget *w : {(QWidget *)d->SearchPath, (QWidget *)d->SearchInclude, (QWidget *)d->Recurse,
+                       (QWidget *)d->Label3, (QWidget *)d->Label4})
+        EXPECT_TRUE(w->isEnabled());
+    // Clicking the chosen box again does not leave the dialog without a scope.
+    d->SearchAnywhere->click();
+    EXPECT_TRUE(d->SearchAnywhere->isChecked());
+    d->SearchGame->click();
+    EXPECT_TRUE(d->SearchGame->isChecked() && !d->SearchAnywhere->isChecked());
+    EXPECT_TRUE(d->GameInclude->isEnabled() && d->Label2->isEnabled());
+    EXPECT_FALSE(d->SearchPath->isEnabled());
+}
+
+TEST_F(FindInFilesUi, ActorBranchListsHitLinesOnceAndCountsEveryMatch)
+{
+    go("native");
+    const QString a = clsPath("Engine", "Actor");
+    EXPECT_EQ(joined(results()),
+              joined(QStringList({a + "(2): native; // Native, native"}) + summary(3, 3)));
+    EXPECT_FALSE(FindInFiles->isVisible());
+    EXPECT_TRUE(msgs->shown.empty());
+    EXPECT_FALSE(FindInFiles->Searcher);
+}
+
+TEST_F(FindInFilesUi, AllObjectsNamesTheFirstClassThenSearchesTheWholeTree)
+{
+    FindInFiles->SetLocationIndex(0);
+    go("class ");
+    EXPECT_EQ(msgs->texts("message"), QStringList{"Object"});
+    EXPECT_EQ(joined(results()),
+              joined((QStringList{clsPath("Core", "Object") + "(1): class Object",
+                                  clsPath("Engine", "Actor") + "(1): class Actor extends Object",
+                                  clsPath("Engine", "Brush") + "(1): class Brush extends Actor;",
+                                  clsPath("Engine", "Pawn") + "(1): class Pawn extends Actor;"}) +
+                     summary(4, 4)));
+}
+
+TEST_F(FindInFilesUi, CurrentBranchNeedsASelection)
+{
+    FindInFiles->SetLocationIndex(2);
+    Hierarchy->ClassView->setCurrentItem(nullptr);
+    Hierarchy->ClassView->clearSelection();
+    go("class");
+    EXPECT_EQ(msgs->texts("message"), QStringList{"You must select an branch in hierarchy!"});
+    EXPECT_EQ(joined(results()), joined(summary(0, 0)));
+    EXPECT_FALSE(FindInFiles->isVisible());
+
+    // The selected branch as the view shows it.
+    FindInFiles->show();
+    msgs->clear();
+    auto found = Hierarchy->ClassView->findItems("Pawn", Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_FALSE(found.isEmpty());
+    Hierarchy->ClassView->setCurrentItem(found.first());
+    go("health");
+    EXPECT_EQ(
+        joined(results()),
+        joined(QStringList{clsPath("Engine", "Pawn") + "(2): var int Health;"} + summary(1, 1)));
+}
+
+TEST_F(FindInFilesUi, AnOpenEditorIsSearchedWithItsUnsavedText)
+{
+    TEditor *e = Main->OpenFile(clsPath("Engine", "Brush"));
+    ASSERT_NE(e, nullptr);
+    e->Source->setCursorPosition(0, e->Source->text(0).size());
+    e->Source->insert("\r\nvar float Health; // health");
+    ASSERT_TRUE(e->Source->isModified());
+    go("HEALTH");
+    EXPECT_EQ(joined(results()),
+              joined((QStringList{clsPath("Engine", "Brush") + "(2): var float Health; // health",
+                                  clsPath("Engine", "Pawn") + "(2): var int Health;"}) +
+                     summary(3, 3)));
+}
+
+TEST_F(FindInFilesUi, AnyFolderWalkReportsFailuresAndKeepsGoing)
+{
+    const QString root = tmp.path() + "/Brakmoor (copy)";
+    writeFile(root + "/a.vsc", "one\nNeedle\nneedle\n"); // LF ends: all on line 1
+    writeFile(root + "/b.txt", "needle");
+    writeFile(root + "/Sub/c.h", "x\r\nneedle\r\n");
+    ASSERT_EQ(::symlink("nowhere", QFile::encodeName(root + "/Sub/broken.vsc").constData()), 0);
+    FindInFiles->SearchAnywhere->click();
+    FindInFiles->SearchPath->setText(root);
+    go("needle");
+    EXPECT_EQ(msgs->texts("message"),
+              QStringList{"Exception while scanning " + root + "/Sub/broken.vsc"});
+    EXPECT_EQ(joined(results()),
+              joined((QStringList{root + "/Sub/c.h(2): needle", root + "/a.vsc(1): Needle",
+                                  root + "/a.vsc(1): needle"}) +
+                     summary(3, 3)));
+    EXPECT_FALSE(FindInFiles->isVisible());
+
+    // A double-click on a result opens its file, bracketed folder name and all, at its line.
+    doubleClickLine(0);
+    TEditor *e = Main->ActiveEditor();
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->Caption(), root + "/Sub/c.h");
+    EXPECT_EQ(e->Source->markedLine(), 1);
+    // The summary lines do nothing.
+    doubleClickLine(5);
+    EXPECT_EQ(Main->EditorList.size(), 1u);
+}
+
+TEST_F(FindInFilesUi, MissingFolderKeepsTheDialogOpenAndEmptyTextDoesNothing)
+{
+    go("class");
+    const QStringList before = results();
+    ASSERT_FALSE(before.isEmpty());
+    FindInFiles->show();
+    go("");
+    EXPECT_EQ(joined(results()), joined(before));
+    EXPECT_TRUE(FindInFiles->isVisible());
+
+    FindInFiles->SearchAnywhere->click();
+    FindInFiles->SearchPath->setText(tmp.path() + "/nothing here");
+    go("class");
+    EXPECT_EQ(msgs->texts("message"), QStringList{"Selected Directory does not exists!"});
+    EXPECT_TRUE(results().isEmpty());
+    EXPECT_TRUE(FindInFiles->isVisible());
+    EXPECT_FALSE(FindInFiles->Searcher);
+}
+
+TEST_F(FindInFilesUi, GameFolderScopeAndCancelDuringASearch)
+{
+    FindInFiles->SearchGame->click();
+    FindInFiles->GameInclude->setText("*.vsc");
+    go("extends");
+    EXPECT_EQ(joined(results().mid(results().size() - 4)), joined(summary(3, 4)));
+
+    // Esc while the first file is searched: the close box and GO are refused meanwhile, the walk
+    // stops after that file, the summary counts it and the dialog closes.
+    FindInFiles->show();
+    bool stillOpen = false;
+    QTimer::singleShot(0, FindInFiles, [&] {
+        FindInFiles->close();
+        stillOpen = FindInFiles->isVisible();
+        FindInFiles->Button1->click(); // a second GO leaves the running search alone
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(FindInFiles, &esc);
+        stillOpen = stillOpen && FindInFiles->isVisible() && FindInFiles->Cancelled;
+    });
+    go("class");
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(joined(results().mid(results().size() - 4)), joined(summary(1, 1)));
+    EXPECT_FALSE(FindInFiles->isVisible());
+    EXPECT_TRUE(FindInFiles->Status->currentMessage().startsWith("Searching "));
+
+    // Without a search, Cancel closes the dialog.
+    FindInFiles->show();
+    FindInFiles->Button2->click();
+    EXPECT_FALSE(FindInFiles->isVisible());
+}
+
+} // namespace

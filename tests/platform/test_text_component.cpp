@@ -1,0 +1,126 @@
+// The text component: bytes in and out unchanged, the colouring in the component, the marked
+// line, and the folder watch.
+#include "platform/FolderWatch.h"
+#include "platform/SchemeLexer.h"
+#include "platform/TextComponent.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+bool waitFor(const std::function<bool()> &cond, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!cond() && t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return cond();
+}
+
+TEST(TextComponent, HoldsEveryByteExactly)
+{
+    TextComponent t;
+    std::string bytes("a\0b\r\n", 5);
+    for (int c = 1; c < 256; ++c)
+        bytes += char(c);
+    t.setReadOnly(true);
+    t.setBytes(bytes);
+    EXPECT_EQ(t.bytes(), bytes);
+    EXPECT_FALSE(t.isModified());
+    EXPECT_TRUE(t.isReadOnly());
+    // Latin-1 on the screen: byte 0xE9 shows as e-acute.
+    TextComponent u;
+    u.setBytes("caf\xE9");
+    EXPECT_EQ(u.text(), QString::fromLatin1("caf\xE9"));
+}
+
+TEST(TextComponent, ColoursInTheComponentAndMarksOneLine)
+{
+    TextComponent t;
+    t.setBytes("if x\r\n/* a\r\nb */ 1\r\nwhile");
+    t.colourise(0, -1);
+    EXPECT_EQ(t.styleAt(0), 10);  // reserved word
+    EXPECT_EQ(t.styleAt(3), 9);   // identifier
+    EXPECT_EQ(t.styleAt(12), 6);  // second line of the block comment
+    EXPECT_EQ(t.styleAt(17), 1);  // the number after it
+    const int whilePos = 20;
+    EXPECT_EQ(t.styleAt(whilePos), 10);
+
+    t.setMarkedLine(3);
+    EXPECT_EQ(t.styleAt(whilePos), kHighlightLineStyle);
+    t.setMarkedLine(0);
+    EXPECT_EQ(t.styleAt(whilePos), 10); // the old line gets its own style back
+    EXPECT_EQ(t.styleAt(0), kHighlightLineStyle);
+
+    // Typing re-colours from the edited line: opening a comment colours the lines below.
+    t.setMarkedLine(-1);
+    t.setCursorPosition(0, 0);
+    t.insert("/*");
+    t.colourise(0, -1);
+    EXPECT_EQ(t.styleAt(3), 6);
+}
+
+TEST(TextComponent, TypingModeIsSharedByAllComponents)
+{
+    TextComponent a, b;
+    TextComponent::setTypingOverwrite(true);
+    EXPECT_TRUE(a.overwriteMode());
+    EXPECT_TRUE(b.overwriteMode());
+    TextComponent::setTypingOverwrite(false);
+    EXPECT_FALSE(b.overwriteMode());
+}
+
+TEST(FolderWatch, AnAppendIsReportedOnceAndNothingAfterStop)
+{
+    QTemporaryDir dir;
+    const QString file = dir.path() + "/Foo.vsc";
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("class Foo;\r\n");
+    }
+    FolderWatch w;
+    int reports = 0;
+    QObject::connect(&w, &FolderWatch::directoryChanged, [&] { ++reports; });
+    w.setFolder(dir.path() + "/");
+    ASSERT_TRUE(w.start());
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write("// more\r\n");
+    }
+    EXPECT_TRUE(waitFor([&] { return reports > 0; }, 2000));
+    waitFor([] { return false; }, 150);
+    EXPECT_EQ(reports, 1);
+
+    // A change made while stopped is not reported after a restart.
+    w.stop();
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write("x");
+    }
+    waitFor([] { return false; }, 50);
+    ASSERT_TRUE(w.start());
+    waitFor([] { return false; }, 150);
+    EXPECT_EQ(reports, 1);
+
+    // Two watches on one folder both hear a change.
+    FolderWatch w2;
+    int reports2 = 0;
+    QObject::connect(&w2, &FolderWatch::directoryChanged, [&] { ++reports2; });
+    w2.setFolder(dir.path());
+    ASSERT_TRUE(w2.start());
+    QFile::remove(file);
+    EXPECT_TRUE(waitFor([&] { return reports == 2 && reports2 == 1; }, 2000));
+
+    FolderWatch missing;
+    missing.setFolder(dir.path() + "/nowhere/");
+    EXPECT_FALSE(missing.start());
+}
+
+} // namespace
