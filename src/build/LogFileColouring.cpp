@@ -1,4 +1,5 @@
 #include "build/LogFileColouring.h"
+#include "platform/Fonts.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -63,12 +64,7 @@ QColor TLogFileLexer::defaultPaper(int) const
 
 QFont TLogFileLexer::defaultFont(int style) const
 {
-    QFont f;
-    f.setFamilies({"Courier New", "Liberation Mono"});
-    f.setStyleHint(QFont::Monospace);
-    f.setPixelSize(13);
-    f.setBold(style == ScriptLog || style == ScriptWarning || style == Warning);
-    return f;
+    return CourierFont(13, style == ScriptLog || style == ScriptWarning || style == Warning);
 }
 
 void TLogFileLexer::styleText(int start, int end)

@@ -1,4 +1,5 @@
 #include "build/_Errors.h"
+#include "platform/Fonts.h"
 
 #include "shell/_Main.h"
 
@@ -9,17 +10,6 @@
 
 TErrors *Errors = nullptr;
 
-namespace {
-QFont logFont()
-{
-    QFont f;
-    f.setFamilies({"Courier New", "Liberation Mono"});
-    f.setStyleHint(QFont::Monospace);
-    f.setPixelSize(13);
-    return f;
-}
-} // namespace
-
 TErrors::TErrors() : TToolForm("Errors & Warnings", 52, "", "Errors", 7)
 {
     Errors = this;
@@ -28,7 +18,7 @@ TErrors::TErrors() : TToolForm("Errors & Warnings", 52, "", "Errors", 7)
     ErrorLog = new QsciScintilla(this);
     ErrorLog->setObjectName("ErrorLog");
     ErrorLog->setUtf8(false); // Latin-1: every byte of the compiler's output shows as itself
-    ErrorLog->setFont(logFont());
+    ErrorLog->setFont(CourierFont(13));
     ErrorLog->setColor(Qt::black);
     ErrorLog->setTabWidth(8);
     ErrorLog->setMarginWidth(1, 0);

@@ -1,4 +1,5 @@
 #include "editor/_SearchLog.h"
+#include "platform/Fonts.h"
 
 #include "editor/FindInFilesScan.h"
 #include "editor/_Editor.h"
@@ -31,11 +32,7 @@ TSearchLog::TSearchLog() : TToolForm("Find Results", 52, "", "SearchLog", 6)
     SearchOutput->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     SearchOutput->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     SearchOutput->setUndoRedoEnabled(false);
-    QFont f(QStringLiteral("Courier New"));
-    if (QFontInfo(f).family() != QLatin1String("Courier New"))
-        f = QFont(QStringLiteral("Liberation Mono"));
-    f.setPixelSize(13);
-    SearchOutput->setFont(f);
+    SearchOutput->setFont(CourierFont(13));
     lay->addWidget(SearchOutput);
     connect(SearchOutput, &TSearchOutput::doubleClicked, this,
             [this] { guarded([this] { SearchOutputDblClick(); }); });

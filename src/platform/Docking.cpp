@@ -96,7 +96,9 @@ private:
 
 // ---- TDockForm ---------------------------------------------------------------------------
 
-TDockForm::TDockForm(QWidget *parent) : QWidget(parent, Qt::Tool)
+QPointer<QWidget> TDockForm::FloatingOwner;
+
+TDockForm::TDockForm(QWidget *parent) : QWidget(parent ? parent : FloatingOwner.data(), Qt::Tool)
 {
     strip_ = new TCaptionStrip(this);
     updateStrip();
@@ -271,7 +273,7 @@ void TDockForm::becomeFloating(const QRect &r, bool showIt)
     host_ = nullptr;
     hostPanel_ = nullptr;
     if (!isWindow())
-        setParent(nullptr, Qt::Tool);
+        setParent(FloatingOwner.data(), Qt::Tool);
     move(r.topLeft());
     resize(r.size());
     updateStrip();

@@ -92,6 +92,9 @@ public:
     // The strip the user drags a floating window by (shown while floating or in a panel).
     QWidget *CaptionStrip() const;
     static int captionStripHeight();
+    // The window that floating tool windows belong to (they stay in front of it and go with
+    // it when it is minimized); none when not set.
+    static QPointer<QWidget> FloatingOwner;
 
     void setVisible(bool visible) override;
 

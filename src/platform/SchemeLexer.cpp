@@ -1,4 +1,5 @@
 #include "platform/SchemeLexer.h"
+#include "platform/Fonts.h"
 
 #include <QFontDatabase>
 #include <Qsci/qsciscintilla.h>
@@ -337,10 +338,7 @@ QString SchemeLexer::fixedFamily(const std::string &wanted)
     const QString w = QString::fromStdString(wanted);
     if (w.compare("Courier New", Qt::CaseInsensitive) != 0)
         return w;
-    static const QString resolved = QFontDatabase::families().contains("Courier New")
-                                        ? QString("Courier New")
-                                        : QString("Liberation Mono");
-    return resolved;
+    return CourierFamily();
 }
 
 QFont SchemeLexer::fontFor(const QString &family, int pixelHeight, bool bold, bool italic,

@@ -68,6 +68,7 @@ QString longTime()
 TMain::TMain()
 {
     Main = this;
+    TDockForm::FloatingOwner = this;
     setObjectName("Main");
     setWindowTitle("Veltor Development Environment - Alpha");
     buildFrame();

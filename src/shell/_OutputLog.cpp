@@ -1,4 +1,5 @@
 #include "shell/_OutputLog.h"
+#include "platform/Fonts.h"
 
 #include "shell/_Main.h"
 
@@ -22,11 +23,7 @@ TOutputLog::TOutputLog() : TToolForm("Output", 52, "", "OutputLog", 4)
     Output->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Output->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Output->setUndoRedoEnabled(false);
-    QFont f(QStringLiteral("Courier New"));
-    if (QFontInfo(f).family() != QLatin1String("Courier New"))
-        f = QFont(QStringLiteral("Liberation Mono"));
-    f.setPixelSize(13);
-    Output->setFont(f);
+    Output->setFont(CourierFont(13));
     lay->addWidget(Output);
 }
 
@@ -37,8 +34,9 @@ QAction *TOutputLog::ViewItem() const
 
 void TOutputLog::AppendLine(const QString &text)
 {
-    // appendPlainText never interprets markup.
+    // appendPlainText never interprets markup. The newest line stays in view.
     Output->appendPlainText(text);
+    Output->verticalScrollBar()->setValue(Output->verticalScrollBar()->maximum());
 }
 
 QStringList TOutputLog::Lines() const

@@ -1,4 +1,5 @@
 #include "shell/_Prefs.h"
+#include "platform/Fonts.h"
 
 #include "platform/Errors.h"
 #include "platform/FileNameEdit.h"
@@ -52,14 +53,6 @@ QString text(const std::string &s)
     return QString::fromLatin1(s.data(), qsizetype(s.size()));
 }
 
-QFont fixedFont()
-{
-    QFont f(QStringLiteral("Courier New"));
-    if (!QFontInfo(f).fixedPitch() || QFontInfo(f).family() != QLatin1String("Courier New"))
-        f = QFont(QStringLiteral("Liberation Mono"));
-    f.setPixelSize(13);
-    return f;
-}
 } // namespace
 
 std::vector<std::string> DefaultHeaderTemplate()
@@ -240,7 +233,7 @@ void TPrefs::buildControls()
     auto *tmplLay = new QGridLayout(tmpl);
     HeaderTemplate = new QPlainTextEdit(tmpl);
     HeaderTemplate->setObjectName("HeaderTemplate");
-    HeaderTemplate->setFont(fixedFont());
+    HeaderTemplate->setFont(CourierFont(13));
     HeaderTemplate->setLineWrapMode(QPlainTextEdit::NoWrap);
     HeaderTemplate->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     HeaderTemplate->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -482,7 +475,7 @@ void TPrefs::buildScriptsPage()
         box->setToolTip(hint);
         edit = new QPlainTextEdit(p);
         edit->setObjectName(editName);
-        edit->setFont(fixedFont());
+        edit->setFont(CourierFont(13));
         l->addWidget(box);
         l->addWidget(edit);
         return p;
