@@ -1,6 +1,7 @@
 #include "platform/DirectoryEdit.h"
 
-#include <QFileDialog>
+#include "platform/UserMessages.h"
+
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QToolButton>
@@ -29,20 +30,11 @@ void TDirectoryEdit::setText(const QString &t)
     edit_->setText(t);
 }
 
-std::function<QString(QWidget *, const QString &)> &TDirectoryEdit::Chooser()
-{
-    static std::function<QString(QWidget *, const QString &)> chooser =
-        [](QWidget *parent, const QString &start) {
-            return QFileDialog::getExistingDirectory(parent, QString(), start);
-        };
-    return chooser;
-}
-
 void TDirectoryEdit::browse()
 {
     if (!isEnabled())
         return;
-    const QString chosen = Chooser() ? Chooser()(this, edit_->text()) : QString();
+    const QString chosen = UserMessages::instance().existingDirectory(QString(), edit_->text());
     if (!chosen.isEmpty())
         edit_->setText(chosen);
 }

@@ -4,8 +4,6 @@
 #include <QString>
 #include <QWidget>
 
-#include <functional>
-
 class QLineEdit;
 class QToolButton;
 
@@ -18,10 +16,6 @@ public:
     void setText(const QString &t);
     QLineEdit *lineEdit() const { return edit_; }
     QToolButton *button() const { return button_; }
-
-    // The folder chooser: takes the folder to start in, gives the chosen folder or "" when the
-    // user cancelled. Tests replace it so no dialog is ever shown.
-    static std::function<QString(QWidget *parent, const QString &start)> &Chooser();
 
     void browse();
 

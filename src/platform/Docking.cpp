@@ -133,6 +133,16 @@ void TDockForm::updateStrip()
         strip_->raise();
 }
 
+void TDockForm::KeepFloatingSizes()
+{
+    if (!Floating())
+        return;
+    UndockWidth = width();
+    LRDockWidth = width();
+    UndockHeight = height();
+    TBDockHeight = height();
+}
+
 int TDockForm::undockWidthOrFallback() const
 {
     return UndockWidth > 0 ? UndockWidth : Width();

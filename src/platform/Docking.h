@@ -39,6 +39,9 @@ public:
     // The sizes as read back for saving, with the fall-backs: undock width to the width, undock
     // height to the height, left-right width to the undock width, top-bottom height to the
     // undock height.
+    // While floating, the window's size becomes the size it takes when docked into an empty
+    // site or floated again.
+    void KeepFloatingSizes();
     int undockWidthOrFallback() const;
     int undockHeightOrFallback() const;
     int lrDockWidthOrFallback() const;

@@ -8,7 +8,7 @@
 class ScriptedMessages : public UserMessages {
 public:
     struct Shown {
-        QString kind; // "message", "error", "yesno", "yesnocancelall", "open", "save"
+        QString kind; // "message", "error", "yesno", "yesnocancelall", "open", "save", "dir"
         QString text;
     };
 
@@ -40,9 +40,15 @@ public:
         QString n = nextName();
         return n.isEmpty() ? QStringList() : QStringList{n};
     }
-    QString saveFileName(const QString &caption, const QString &, const QString &) override
+    QString saveFileName(const QString &caption, const QString &, const QString &,
+                         bool = true) override
     {
         shown.push_back({"save", caption});
+        return nextName();
+    }
+    QString existingDirectory(const QString &caption, const QString &) override
+    {
+        shown.push_back({"dir", caption});
         return nextName();
     }
     void playAlert(const QString &alias) override { alerts << alias; }

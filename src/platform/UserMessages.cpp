@@ -95,9 +95,16 @@ QStringList DesktopMessages::openFileNames(const QString &caption, const QString
 }
 
 QString DesktopMessages::saveFileName(const QString &caption, const QString &initial,
-                                      const QString &filter)
+                                      const QString &filter, bool confirmOverwrite)
 {
-    return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, initial, filter);
+    return QFileDialog::getSaveFileName(
+        QApplication::activeWindow(), caption, initial, filter, nullptr,
+        confirmOverwrite ? QFileDialog::Options() : QFileDialog::DontConfirmOverwrite);
+}
+
+QString DesktopMessages::existingDirectory(const QString &caption, const QString &start)
+{
+    return QFileDialog::getExistingDirectory(QApplication::activeWindow(), caption, start);
 }
 
 void DesktopMessages::playAlert(const QString &alias)

@@ -27,8 +27,11 @@ public:
                                  const QString &filter) = 0;
     virtual QStringList openFileNames(const QString &caption, const QString &dir,
                                       const QString &filter) = 0;
+    // confirmOverwrite=false for callers that ask about an existing file themselves.
     virtual QString saveFileName(const QString &caption, const QString &initial,
-                                 const QString &filter) = 0;
+                                 const QString &filter, bool confirmOverwrite = true) = 0;
+    // The folder chooser, starting in start; "" when the user cancelled.
+    virtual QString existingDirectory(const QString &caption, const QString &start) = 0;
     // The system sound registered under alias ("SystemHand"), played asynchronously.
     virtual void playAlert(const QString &alias) = 0;
 
@@ -47,8 +50,9 @@ public:
     QString openFileName(const QString &caption, const QString &dir, const QString &filter) override;
     QStringList openFileNames(const QString &caption, const QString &dir,
                               const QString &filter) override;
-    QString saveFileName(const QString &caption, const QString &initial,
-                         const QString &filter) override;
+    QString saveFileName(const QString &caption, const QString &initial, const QString &filter,
+                         bool confirmOverwrite = true) override;
+    QString existingDirectory(const QString &caption, const QString &start) override;
     void playAlert(const QString &alias) override;
 };
 

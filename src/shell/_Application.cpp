@@ -21,31 +21,56 @@
 
 #include <QApplication>
 
+std::function<void(const QString &)> StartupTrace;
+
+void TraceStartup(const QString &step)
+{
+    if (StartupTrace)
+        StartupTrace(step);
+}
+
 void CreateWindows()
 {
     // An error in a window's creation handler ends that handler only: the window exists and
     // the creation of the others goes on.
     new TMain();
     guarded([] { Main->FormCreate(); });
+    TraceStartup("Main");
     new TBrowser();
     Browser->Create();
+    TraceStartup("Browser");
     (new THierarchy())->Create();
+    TraceStartup("Hierarchy");
     (new TClassByPackage())->Create();
+    TraceStartup("ClassByPackage");
     (new TSystemPackages())->Create();
+    TraceStartup("SystemPackages");
     (new TObjectBrowser())->Create();
+    TraceStartup("ObjectBrowser");
     (new TErrors())->Create();
+    TraceStartup("Errors");
     (new TGameLog())->Create();
+    TraceStartup("GameLog");
     (new TSearchLog())->Create();
+    TraceStartup("SearchLog");
     (new TOutputLog())->Create();
+    TraceStartup("OutputLog");
     new TLoading();
     Loading->show();
+    TraceStartup("Loading");
     new TAbout();
+    TraceStartup("About");
     new TPrefs();
     Prefs->Create();
+    TraceStartup("Prefs");
     new TFindInFiles();
+    TraceStartup("FindInFiles");
     new TCompile();
+    TraceStartup("Compile");
     new Trebuild();
+    TraceStartup("rebuild");
     new TNewClsDlg();
+    TraceStartup("NewClsDlg");
     // A main window whose creation handler failed is still shown when the message loop starts.
     if (!Main->isVisible())
         Main->show();

@@ -8,3 +8,10 @@ void CreateWindows();
 
 // Deletes every window of CreateWindows and clears the globals (tests start the shell afresh).
 void DestroyWindows();
+
+#include <functional>
+class QString;
+// Told of every window as it is created and of each step of the start-up continuation, in
+// order (for tests of the start-up order).
+extern std::function<void(const QString &)> StartupTrace;
+void TraceStartup(const QString &step);

@@ -191,12 +191,7 @@ void TBrowser::SaveLayout()
 
 void TBrowser::BrowserStatusResize()
 {
-    if (Floating()) {
-        UndockWidth = width();
-        LRDockWidth = width();
-        UndockHeight = height();
-        TBDockHeight = height();
-    }
+    KeepFloatingSizes();
     if (Main && !Main->Starting)
         SaveLayout();
     BrowserStatusPanel0->setFixedWidth(BrowserStatus->width() / 2);

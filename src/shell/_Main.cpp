@@ -18,6 +18,7 @@
 #include "platform/Errors.h"
 #include "platform/UserMessages.h"
 #include "shell/_About.h"
+#include "shell/_Application.h"
 #include "shell/_Browser.h"
 #include "shell/_Loading.h"
 #include "shell/_OutputLog.h"
@@ -674,12 +675,15 @@ void TMain::StartUp()
         }
     }
     Starting = false;
+    TraceStartup("shown remembered windows");
 
     Loading->ShowSplash();
     for (int round = 0; round < 8; ++round)
         Loading->PaintRound(25);
 
+    TraceStartup("splash painted");
     const bool rebuild = SystemPackages->LoadPackages();
+    TraceStartup("packages loaded");
     const QString cache = TolmDir() + "/ClassHierarchy.tolm";
     if (FileSystem::exists(cache) && !rebuild) {
         LogStatus("Loading Hierarchy");
@@ -694,7 +698,9 @@ void TMain::StartUp()
         Hierarchy->RebuildHierarchy();
         LogStatus("Rebuild Finished at " + longTime());
     }
+    TraceStartup("class model ready");
     ReloadFileList();
+    TraceStartup("files reopened");
 }
 
 void TMain::LogStatus(const QString &msg)

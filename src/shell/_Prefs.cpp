@@ -950,7 +950,7 @@ void TPrefs::ExportTokens1Click()
     }
     QString name =
         UserMessages::instance().saveFileName(QString(), Main->TolmDir(),
-                                              dialogFilter(kExportFilter));
+                                              dialogFilter(kExportFilter), false);
     if (name.isEmpty())
         return;
     if (QFileInfo(name).suffix().isEmpty())

@@ -27,12 +27,7 @@ void TToolForm::FormCreate()
 
 void TToolForm::FormResize()
 {
-    if (Floating()) {
-        UndockWidth = width();
-        LRDockWidth = width();
-        UndockHeight = height();
-        TBDockHeight = height();
-    }
+    KeepFloatingSizes();
     if (Main && !Main->Starting)
         Main->SaveDockFormLayout(section_, this);
 }

@@ -10,6 +10,7 @@
 #include "shell/_Loading.h"
 #include "shell/_OutputLog.h"
 #include "shell/_Prefs.h"
+#include "editor/_FindInFiles.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -126,6 +127,24 @@ TEST_F(Fixture, ABadIntegerEndsTheRestoreButKeepsTheResizeHandler)
     ASSERT_TRUE(Main->Started);
     Main->resize(720, 510);
     EXPECT_EQ(IniFile(iniPath()).readString("Main", "Width", ""), "720");
+}
+
+TEST_F(Fixture, WindowsAreCreatedInTheirOrderAndStartUpRunsInsidePrefs)
+{
+    QStringList steps;
+    StartupTrace = [&](const QString &s) {
+        steps << s;
+        if (s == "packages loaded")
+            EXPECT_EQ(FindInFiles, nullptr) << "start-up runs before the last four windows exist";
+    };
+    start();
+    StartupTrace = nullptr;
+    EXPECT_EQ(steps, (QStringList{"Main", "Browser", "Hierarchy", "ClassByPackage",
+                                  "SystemPackages", "ObjectBrowser", "Errors", "GameLog",
+                                  "SearchLog", "OutputLog", "Loading", "About",
+                                  "shown remembered windows", "splash painted", "packages loaded",
+                                  "class model ready", "files reopened", "Prefs", "FindInFiles",
+                                  "Compile", "rebuild", "NewClsDlg"}));
 }
 
 TEST_F(Fixture, StatusMessagesBeforeStartUpAreDropped)
