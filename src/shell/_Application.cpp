@@ -11,6 +11,7 @@
 #include "editor/_FindInFiles.h"
 #include "editor/_ObjectBrowser.h"
 #include "editor/_SearchLog.h"
+#include "platform/ImageList.h"
 #include "platform/UserMessages.h"
 #include "shell/_About.h"
 #include "shell/_Browser.h"
@@ -117,5 +118,7 @@ int RunTolm(int argc, char **argv)
     QCoreApplication::setApplicationName("Veltor Development Environment");
     app.setQuitOnLastWindowClosed(false);
     CreateWindows();
+    if (Main->ImageList1)
+        QApplication::setWindowIcon(Main->ImageList1->icon(TImageList::Object));
     return app.exec();
 }

@@ -147,6 +147,16 @@ TEST_F(Fixture, WindowsAreCreatedInTheirOrderAndStartUpRunsInsidePrefs)
                                   "Compile", "rebuild", "NewClsDlg"}));
 }
 
+TEST_F(Fixture, AnErrorInsideStartUpIsShownAndStillHidesTheSplash)
+{
+    QFile::remove(system + "/Brakmoor.ini");
+    start();
+    EXPECT_EQ(msgs->texts("error").size(), 1);
+    EXPECT_TRUE(Main->Started);
+    EXPECT_FALSE(Loading->isVisible());
+    EXPECT_TRUE(Main->isVisible());
+}
+
 TEST_F(Fixture, StatusMessagesBeforeStartUpAreDropped)
 {
     start();
