@@ -19,6 +19,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QPointer>
+#include <QStyle>
 #include <QTabBar>
 #include <QVBoxLayout>
 
@@ -310,6 +311,10 @@ TEditor *TMain::OpenFile(const QString &fileName)
             if (MdiArea->width() > 200 && MdiArea->height() > 150)
                 e->resize(MdiArea->width() * 3 / 4, MdiArea->height() * 3 / 4);
             e->show();
+            // New children cascade from the top left, so each one opens in reach.
+            const int k = int(MdiArea->subWindowList().size() - 1) % 8;
+            const int step = e->style()->pixelMetric(QStyle::PM_TitleBarHeight) + 4;
+            e->move(k * step, k * step);
         }
         MdiArea->setActiveSubWindow(e);
         TEditor::ProgramStateChange = false;
