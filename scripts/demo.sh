@@ -12,6 +12,8 @@ cp -a examples/SampleGame build/demo/SampleGame
 cp build/Tolm build/demo/SampleGame/System/tolm
 # A checkout gives every file the same time; the shipped compiled packages count as current.
 touch build/demo/SampleGame/System/*.vlp
+# A first layout for the demo: the class views at the left, the logs at the bottom.
+cp scripts/demo/Tolm.ini build/demo/SampleGame/System/Tolm/Tolm.ini
 cd build/demo/SampleGame/System
 echo "Starting Tolm in $(pwd)"
 if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
