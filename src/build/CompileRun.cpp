@@ -107,7 +107,7 @@ CompileRun::Outcome CompileRun::run(const CompileSettings &s)
     uint32_t code;
     try {
         code = consoleRun_.execute(cmd, outputLines_,
-                                   [this](ConsoleApp::LineList &l) { lineReceived(l); });
+                                   [this](ConsoleApp::LineList &l) { lineReceived(l); }, exitWaitMs);
     } catch (const std::exception &e) {
         host_.finished(true, state_, QString::fromLocal8Bit(e.what()));
         host_.showException(e);

@@ -60,6 +60,9 @@ public:
     // Ends a run in progress (the program is closing).
     void cancel() { consoleRun_.cancel(); }
 
+    // How long the compiler may run on after its output ended.
+    int exitWaitMs = 5000;
+
     const CompileProgress &state() const { return state_; }
     const ConsoleApp::LineList &outputLines() const { return outputLines_; }
 

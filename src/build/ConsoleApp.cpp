@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -111,6 +112,24 @@ QString findOnPath(const QString &name, const std::string &searchPath)
     return QString();
 }
 
+// A native program that could not be started fails only after the run has deleted the stale
+// compiled packages, so what the start would refuse is refused here: a file without its execute
+// permission, or a script whose interpreter is missing or not executable.
+void checkStartable(const std::string &path)
+{
+    if (::access(path.c_str(), X_OK) != 0)
+        throw EError(path + ": " + std::strerror(errno));
+    QFile f(QFile::decodeName(QByteArray::fromStdString(path)));
+    if (!f.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray head = f.readLine(512);
+    if (!head.startsWith("#!"))
+        return;
+    const QByteArray interpreter = head.mid(2).trimmed().split(' ').value(0).split('\t').value(0);
+    if (interpreter.isEmpty() || ::access(interpreter.constData(), X_OK) != 0)
+        throw EError("Could not find file " + interpreter.toStdString());
+}
+
 [[noreturn]] void unsupported()
 {
     throw EError("Executable image is not a supported type");
@@ -140,6 +159,7 @@ Command chooseCommand(const std::string &fileName, const std::vector<std::string
     }
     const std::string path = QFile::encodeName(found).toStdString();
     if (info.type == ExeImage::Native) {
+        checkStartable(path);
         cmd.argv.push_back(path);
     } else if (info.type == ExeImage::Win32 && info.subsystem == 3) {
         const QString wine = findOnPath("wine", searchPath);

@@ -52,6 +52,8 @@ struct Command {
 // there; a bare name in the current folder and then the folders of searchPath (the PATH's
 // form). A name without extension is looked for with ".exe" first. A native program or "#!"
 // script runs directly; a Windows console program through "wine" when searchPath has one.
+// A native program without its execute permission throws EError "<path>: <system text>", a
+// script whose interpreter is missing "Could not find file <interpreter>".
 Command chooseCommand(const std::string &fileName, const std::vector<std::string> &params,
                       const std::string &searchPath);
 // The same with the process's PATH.

@@ -101,15 +101,8 @@ QString saveQuestion(const QString &caption)
 std::string toComponentText(const std::string &bytes, TextLayout &layout)
 {
     layout = TextLayout();
-    const size_t first = bytes.find_first_of("\r\n");
-    if (first == std::string::npos)
+    if (bytes.find_first_of("\r\n") == std::string::npos)
         return bytes;
-    if (bytes[first] == '\n')
-        layout.lineBreak = TextLayout::Lf;
-    else if (first + 1 < bytes.size() && bytes[first + 1] == '\n')
-        layout.lineBreak = TextLayout::CrLf;
-    else
-        layout.lineBreak = TextLayout::Cr;
 
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 16);
@@ -120,16 +113,39 @@ std::string toComponentText(const std::string &bytes, TextLayout &layout)
         layout.finalBreak = true;
         end -= (bytes.size() >= 2 && bytes[bytes.size() - 2] == '\r' && bytes.back() == '\n') ? 2 : 1;
     }
-    while (pos < end) {
+    // The break most lines end with is the file's: a stray break of another kind must not
+    // turn the whole file over to it at the next save. A tie goes to the one seen first.
+    size_t count[3] = {0, 0, 0};
+    int firstSeen[3] = {-1, -1, -1};
+    int seen = 0;
+    auto note = [&](TextLayout::Break b) {
+        if (firstSeen[b] < 0)
+            firstSeen[b] = seen++;
+        ++count[b];
+    };
+    while (pos < bytes.size()) {
         const size_t br = bytes.find_first_of("\r\n", pos);
-        if (br == std::string::npos || br >= end) {
-            out.append(bytes, pos, end - pos);
+        if (br == std::string::npos) {
+            if (pos < end)
+                out.append(bytes, pos, end - pos);
             break;
         }
-        out.append(bytes, pos, br - pos);
-        out += "\r\n";
-        pos = br + ((bytes[br] == '\r' && br + 1 < bytes.size() && bytes[br + 1] == '\n') ? 2 : 1);
+        const bool crlf = bytes[br] == '\r' && br + 1 < bytes.size() && bytes[br + 1] == '\n';
+        note(crlf ? TextLayout::CrLf : bytes[br] == '\n' ? TextLayout::Lf : TextLayout::Cr);
+        if (br < end) {
+            out.append(bytes, pos, br - pos);
+            out += "\r\n";
+        } else {
+            out.append(bytes, pos, std::min(br, end) - pos);
+        }
+        pos = br + (crlf ? 2 : 1);
     }
+    int best = -1;
+    for (int b = 0; b < 3; ++b)
+        if (count[b] && (best < 0 || count[b] > count[best] ||
+                         (count[b] == count[best] && firstSeen[b] < firstSeen[best])))
+            best = b;
+    layout.lineBreak = TextLayout::Break(best);
     return out;
 }
 

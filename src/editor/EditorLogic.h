@@ -49,7 +49,7 @@ QString reloadQuestion(const QString &caption);
 QString saveQuestion(const QString &caption);
 
 // Line breaks. The text component holds the lines joined by CR LF; the file keeps the break
-// (CR LF, LF or CR, the first one found) and the final break it had when it was loaded.
+// (CR LF, LF or CR, the one most lines end with) and the final break it had when it was loaded.
 struct TextLayout {
     enum Break { CrLf, Lf, Cr };
     Break lineBreak = CrLf;

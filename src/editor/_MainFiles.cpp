@@ -376,7 +376,9 @@ bool TMain::FileSaveAsItemClick()
         return false;
     }
     const QString folder = folderOf(e->Caption());
-    const QString name = UserMessages::instance().saveFileName("Save As", folder, kFileFilter);
+    // An existing file is replaced without a question: its backup copy is made first.
+    const QString name =
+        UserMessages::instance().saveFileName("Save As", folder, kFileFilter, false);
     if (name.isEmpty())
         return false;
     for (TEditor *other : EditorList)

@@ -30,8 +30,61 @@ bool readFile(const QString &path, std::string &bytes)
     return true;
 }
 
+namespace {
+
+// Temporary file beside the target, then a rename over it, without the flush to disk that
+// QSaveFile always makes: the settings file is written key by key on every resize.
+bool writeReplaceNoSync(const QString &path, const std::string &bytes, QString *error)
+{
+    auto fail = [&](int err) {
+        if (error)
+            *error = QString::fromLocal8Bit(std::strerror(err));
+        return false;
+    };
+    QFileInfo fi(path);
+    const QString target = fi.isSymLink() ? fi.symLinkTarget() : path;
+    const QByteArray targetName = QFile::encodeName(target);
+    QByteArray tmpl = targetName + ".tmpXXXXXX";
+    const int fd = ::mkstemp(tmpl.data());
+    if (fd < 0)
+        return fail(errno);
+    struct stat st;
+    mode_t mode;
+    if (::stat(targetName.constData(), &st) == 0) {
+        mode = st.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    ::fchmod(fd, mode);
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const int err = n < 0 ? errno : ENOSPC;
+            ::close(fd);
+            ::unlink(tmpl.constData());
+            return fail(err);
+        }
+        done += size_t(n);
+    }
+    if (::close(fd) != 0 || ::rename(tmpl.constData(), targetName.constData()) != 0) {
+        const int err = errno;
+        ::unlink(tmpl.constData());
+        return fail(err);
+    }
+    return true;
+}
+
+} // namespace
+
 bool writeFileAtomic(const QString &path, const std::string &bytes, bool sync, QString *error)
 {
+    if (!sync)
+        return writeReplaceNoSync(path, bytes, error);
     QSaveFile f(path);
     f.setDirectWriteFallback(false);
     if (!f.open(QIODevice::WriteOnly)) {
@@ -45,8 +98,6 @@ bool writeFileAtomic(const QString &path, const std::string &bytes, bool sync, Q
         f.cancelWriting();
         return false;
     }
-    if (sync)
-        f.flush();
     if (!f.commit()) {
         if (error)
             *error = f.errorString();

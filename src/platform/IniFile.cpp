@@ -114,6 +114,10 @@ std::string IniFile::readString(const std::string &section, const std::string &k
 bool IniFile::writeString(const std::string &section, const std::string &key,
                           const std::string &value) const
 {
+    // A read-only settings file is refused, as the profile functions refuse it; replacing it
+    // through a rename would get past its write protection.
+    if (FileSystem::isReadOnly(path_))
+        return false;
     std::string text;
     FileSystem::readFile(path_, text);
     std::vector<std::string> lines = splitLines(text);

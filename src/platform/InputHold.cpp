@@ -1,5 +1,6 @@
 #include "platform/InputHold.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QWidget>
@@ -22,6 +23,13 @@ bool InputHold::eventFilter(QObject *watched, QEvent *event)
 {
     if (releasing_ || !watched->isWidgetType())
         return false;
+    // A box that start-up itself opens (a message, a question) takes its input at once: it
+    // could never be closed otherwise. Qt keeps input from the windows behind it anyway.
+    if (QWidget *modal = QApplication::activeModalWidget()) {
+        const QWidget *w = static_cast<QWidget *>(watched);
+        if (w->window() == modal || modal->isAncestorOf(w))
+            return false;
+    }
     switch (event->type()) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease:

@@ -715,10 +715,11 @@ void TMain::LogStatus(const QString &msg)
 
 bool TMain::FormCloseQuery()
 {
-    if (EndRunningWork)
-        EndRunningWork();
+    // The save questions come first: a Cancel there leaves a running compile alone.
     if (QueryCloseEditors && !QueryCloseEditors())
         return false;
+    if (EndRunningWork)
+        EndRunningWork();
     try {
         Prefs->SaveSettings();
         SaveMainSettings();

@@ -193,7 +193,7 @@ TEST_F(CompileRunTest, CleanRunSucceeds)
     EXPECT_TRUE(host.errors.empty());
 }
 
-TEST_F(CompileRunTest, NonZeroExitOrAStillRunningCompilerIsAFailure)
+TEST_F(CompileRunTest, NonZeroExitIsAFailure)
 {
     echoCompiler("Parsing New\\r\\n", 2);
     CompileRun run(host);
@@ -220,6 +220,38 @@ TEST_F(CompileRunTest, MissingOrLockedCompilerDeletesNothing)
     EXPECT_EQ(host.errorBoxes, QStringList{"Could not compile.  Files opened or locked"});
     EXPECT_TRUE(QFile::exists(g + "/System/Engine.vlp"));
     EXPECT_TRUE(host.events.filter("delete").isEmpty());
+}
+
+TEST_F(CompileRunTest, CompilerStillRunningAfterItsOutputEndedIsAFailure)
+{
+    compiler("printf 'Parsing New\\r\\n'\nexec 1>&-\nsleep 3\n");
+    CompileRun run(host);
+    run.exitWaitMs = 200;
+    EXPECT_EQ(run.run(settings), CompileRun::Outcome::Failed);
+    EXPECT_EQ(host.output.back(), "Compiler still running");
+    EXPECT_TRUE(host.finishedFailed);
+    EXPECT_EQ(host.finishedStatus, "Compiler still running");
+}
+
+TEST_F(CompileRunTest, CompilerThatCannotBeStartedDeletesNothing)
+{
+    put("Engine/Classes/Actor.vsc", base + 100);
+    // Copied without its execute bit, or naming an interpreter that is not there.
+    for (const std::string &script : {std::string("#!/bin/bash\necho hi\n"),
+                                      std::string("#!/nonexistent/zundsh\necho hi\n")}) {
+        writeBytes(g + "/System/Zund.exe", script);
+        ::chmod(QFile::encodeName(g + "/System/Zund.exe").constData(),
+                script.find("bash") != std::string::npos ? 0644 : 0755);
+        host.events.clear();
+        host.exceptions.clear();
+        CompileRun run(host);
+        EXPECT_EQ(run.run(settings), CompileRun::Outcome::Stopped) << script;
+        ASSERT_EQ(host.exceptions.size(), 1) << script;
+        EXPECT_TRUE(host.events.filter(QRegularExpression("^(backup|delete|started)")).isEmpty())
+            << host.events.join(", ");
+        EXPECT_TRUE(QFile::exists(g + "/System/Engine.vlp"));
+    }
+    EXPECT_TRUE(host.exceptions[0].contains("/nonexistent/zundsh")) << host.exceptions[0];
 }
 
 TEST_F(CompileRunTest, FailedBackupStopsBeforeAnyDeletion)
@@ -337,4 +369,43 @@ TEST_F(CompileRunTest, SampleGameStandInCompiler)
     EXPECT_EQ(host.finalState.pkgName, "MoorTools - Release");
     for (const std::string &l : host.output)
         EXPECT_FALSE(l.empty());
+}
+
+TEST_F(CompileRunTest, SampleGameBackupOrderNonZeroExitAndMissingCompiler)
+{
+    const QString sample = QString(TOLM_SOURCE_DIR) + "/examples/SampleGame";
+    if (!QFile::exists(sample + "/System/Zund.exe"))
+        GTEST_SKIP() << "no sample game";
+    QTemporaryDir copy;
+    const QString g2 = copy.path();
+    copySampleGame(sample, g2, base);
+    settings.gamePath = g2;
+    host.packages = EditPackages::ReadIniFile(g2 + "/System/Brakmoor.ini");
+    host.defaults = {"Core"};
+    setMTime(g2 + "/Engine/Classes/Actor.vsc", base + 200);
+    setMTime(g2 + "/Ravenfall/Classes/RavenHUD.vsc", base + 200);
+
+    qputenv("ZUND_EXIT", "3");
+    CompileRun run(host);
+    EXPECT_EQ(run.run(settings), CompileRun::Outcome::Failed);
+    qunsetenv("ZUND_EXIT");
+    // Every existing stale package is backed up before the first deletion.
+    EXPECT_EQ(host.events.filter(QRegularExpression("^(backup|delete|started)")),
+              (QStringList{"backup Engine.vlp", "backup Ravenfall.vlp", "delete Engine.vlp",
+                           "delete Ravenfall.vlp", "started"}));
+    EXPECT_EQ(buildtest::mtimeOf(g2 + "/System/Engine.~vlp"), base + 100);
+    ASSERT_FALSE(host.output.empty());
+    EXPECT_EQ(host.output.back(), "Compiler exit code: 3");
+    EXPECT_EQ(host.output[host.output.size() - 2], "Failure - 1 error, 1 warning");
+    EXPECT_TRUE(host.finishedFailed);
+
+    // Without the compiler nothing is touched.
+    QFile::remove(g2 + "/System/Zund.exe");
+    setMTime(g2 + "/System/Engine.vlp", base + 100); // the compiler wrote it anew
+    host.events.clear();
+    EXPECT_EQ(run.run(settings), CompileRun::Outcome::Stopped);
+    ASSERT_EQ(host.exceptions.size(), 1);
+    EXPECT_TRUE(host.exceptions[0].startsWith("Could not find file ")) << host.exceptions[0];
+    EXPECT_TRUE(host.events.filter(QRegularExpression("^(backup|delete|started)")).isEmpty());
+    EXPECT_TRUE(QFile::exists(g2 + "/System/Engine.vlp"));
 }

@@ -89,6 +89,8 @@ TEST_F(CompileUi, F7AfterTouchingAClassRunsTheCompilerAndShowsTheOutcome)
     EXPECT_TRUE(out.contains("--------------------MoorTools - Release--------------------"));
     EXPECT_TRUE(out.contains(errors[1]));
     EXPECT_FALSE(out.contains(""));
+    // The document manager's backup kept the compiled package's time stamp.
+    EXPECT_EQ(DosDate::fileDate(game + "/System/Ravenfall.~vlp"), DosDate::fromTime(base + 100));
 
     // Ok closes the window; a new run starts from zero.
     Compile->Button1->click();
@@ -189,6 +191,36 @@ TEST_F(CompileUi, GameLogLoadsColoursAndReloadsOnChange)
     QFile::remove(log);
     GameLog->Timer1Timer();
     EXPECT_EQ(GameLog->LogSource->text(), "Log: replaced\r\n");
+}
+
+TEST_F(CompileUi, NonZeroExitIsShownAsAFailureAndDoesNotAutoClose)
+{
+    QFile::remove(game + "/MoorTools/Classes/ChainTrigger.vsc"); // no error lines
+    touch("Ravenfall/Classes/RavenHUD.vsc");
+    Prefs->AutoCloseCompile->setChecked(true);
+    qputenv("ZUND_EXIT", "2");
+    Main->Compile1->trigger();
+    qunsetenv("ZUND_EXIT");
+    EXPECT_TRUE(Compile->isVisible());
+    EXPECT_EQ(Compile->CurrentTitle->text(), "Finished, but there were errors!");
+    EXPECT_TRUE(Compile->CurrentTitle->styleSheet().contains("#ff0000"));
+    EXPECT_EQ(Compile->Status->text(), "Compiler exit code: 2");
+    EXPECT_EQ(Compile->VSCErrors->text(), "0 Errors");
+    EXPECT_TRUE(Compile->Button1->isEnabled());
+    EXPECT_TRUE(outputLines().contains("Compiler exit code: 2"));
+}
+
+TEST_F(CompileUi, ABackupThatFailsNamesTheFileAndDeletesNothing)
+{
+    touch("Ravenfall/Classes/RavenHUD.vsc");
+    QDir().mkpath(game + "/System/Ravenfall.~vlp"); // the backup cannot be written
+    Main->Compile1->trigger();
+    const QStringList shown = msgs->texts();
+    ASSERT_EQ(shown.filter("Could not back up").size(), 1) << shown.join(" | ").toStdString();
+    EXPECT_TRUE(shown.filter("Could not back up")[0].contains(game + "/System/Ravenfall.vlp"));
+    EXPECT_TRUE(QFile::exists(game + "/System/Ravenfall.vlp"));
+    EXPECT_EQ(DosDate::fileDate(game + "/System/Ravenfall.vlp"), DosDate::fromTime(base + 100));
+    EXPECT_FALSE(Compile->isVisible());
 }
 
 TEST_F(CompileUi, CompilerTextIsPlainText)

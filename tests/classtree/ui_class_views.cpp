@@ -211,6 +211,48 @@ TEST_F(ClassViews, PackageViewGroupsByExactPackageName)
     EXPECT_NE(pv->topLevelItem(1)->text(0), pv->topLevelItem(2)->text(0));
 }
 
+TEST_F(ClassViews, PackageViewSortsEveryLevelAndKeepsItsContentForAnEmptyModel)
+{
+    start();
+    // Pre-order puts package "zeta" and its class "mid" first; the view sorts both levels.
+    ClassTree t;
+    auto add = [&](ClassNode *parent, const char *cls, const char *pkg) {
+        ClassNode *n = t.Add(parent, cls);
+        t.SetClassFields(n, cls, parent ? parent->ClassName() : "", std::string("/g/") + cls, pkg);
+        return n;
+    };
+    ClassNode *mid = add(nullptr, "mid", "zeta");
+    add(mid, "top", "alpha");
+    add(mid, "end", "zeta");
+    add(nullptr, "able", "zeta");
+    add(nullptr, "base", "alpha");
+    ClassByPackage->FillFromTree(t);
+    QTreeWidget *pv = ClassByPackage->ClassByPackage;
+    EXPECT_EQ(tops(pv), (QStringList{"alpha", "zeta"}));
+    EXPECT_EQ(texts(pv->topLevelItem(0)), (QStringList{"base", "top"}));
+    EXPECT_EQ(texts(pv->topLevelItem(1)), (QStringList{"able", "end", "mid"}));
+    EXPECT_TRUE(pv->isVisibleTo(ClassByPackage));
+    // An empty model leaves the package view as it was.
+    ClassByPackage->FillFromTree(ClassTree());
+    EXPECT_EQ(tops(pv), (QStringList{"alpha", "zeta"}));
+}
+
+TEST_F(ClassViews, FailedMenuRebuildUndoesHourglassAndSplash)
+{
+    start();
+    ASSERT_TRUE(msgs->texts("error").isEmpty());
+    // A source that is listed but cannot be read ends the rebuild with an error.
+    QFile::link(game + "/Core/Classes/Gone.vsc", game + "/Core/Classes/Broken.vsc");
+    Main->RebuildClassTree1Click();
+    EXPECT_FALSE(msgs->texts("error").isEmpty());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(Loading->isVisible());
+    // The next rebuild is not refused as if the failed one were still under way.
+    QFile::remove(game + "/Core/Classes/Broken.vsc");
+    Main->RebuildClassTree1Click();
+    EXPECT_EQ(Hierarchy->ClassTree.Count(), 5);
+}
+
 TEST_F(ClassViews, ReparseMovesTheClassAndRewritesTheCache)
 {
     start();

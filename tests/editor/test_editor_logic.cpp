@@ -127,6 +127,20 @@ TEST(EditorText, ASaveKeepsTheLineBreakStyleOfTheFile)
     EXPECT_EQ(toFileBytes("a\r\nb", TextLayout()), "a\r\nb");
     // Lines typed with another break take the file's.
     EXPECT_EQ(toFileBytes("a\r\nb\nc", layout), "a\nb\nc\n");
+
+    // A stray break of another kind does not turn the whole file over to it.
+    const struct {
+        std::string bytes, saved;
+    } mixed[] = {
+        {"a\nb\r\nc\r\nd\r\n", "a\r\nb\r\nc\r\nd\r\n"},
+        {"a\rb\r\nc\r\n", "a\r\nb\r\nc\r\n"},
+        {"a\r\nb\nc\nd", "a\nb\nc\nd"},
+        {"a\nb\r\n", "a\nb\n"}, // a tie: the first one seen
+    };
+    for (const auto &m : mixed) {
+        const std::string t = toComponentText(m.bytes, layout);
+        EXPECT_EQ(toFileBytes(t, layout), m.saved) << m.bytes;
+    }
 }
 
 TEST(EditorFileList, WriteAndRead)

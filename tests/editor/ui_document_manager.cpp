@@ -11,12 +11,15 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMdiArea>
 #include <QPlainTextEdit>
 #include <QTabBar>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace {
@@ -156,6 +159,23 @@ TEST_F(DocumentManager, AFailedSaveKeepsTheEditorModifiedAndWatching)
     EXPECT_TRUE(e->Source->isModified());
     EXPECT_TRUE(e->DirMon->isRunning());
     EXPECT_FALSE(Main->SaveAll1Click());
+
+    // Close All stops at the failing save: the editors after it are neither asked nor closed.
+    TEditor *first = Main->OpenFile(game + "/First.vsc");
+    type(first, 0, "1");
+    Main->ActivateEditor(e);
+    TEditor *last = Main->OpenFile(game + "/Last.vsc");
+    type(last, 0, "3");
+    ASSERT_EQ(Main->EditorList, (std::vector<TEditor *>{last, e, first}));
+    msgs->clear();
+    msgs->answers = {UserMessages::All};
+    Main->CloseAll1Click();
+    EXPECT_EQ(msgs->texts("yesnocancelall").size(), 1);
+    EXPECT_EQ(msgs->texts("error").size(), 1);
+    EXPECT_EQ(readFile(game + "/First.vsc"), "1");
+    EXPECT_EQ(Main->EditorList, (std::vector<TEditor *>{last, e}));
+    EXPECT_TRUE(last->Source->isModified());
+    EXPECT_FALSE(Main->SaveAllChosen);
 }
 
 TEST_F(DocumentManager, SaveAsMovesTheEditorAndRefusesAnotherEditorsName)
@@ -176,6 +196,39 @@ TEST_F(DocumentManager, SaveAsMovesTheEditorAndRefusesAnotherEditorsName)
     EXPECT_EQ(e->DirMon->folder(), classes + "/");
     EXPECT_FALSE(e->Source->isModified());
     (void)bar;
+}
+
+// Records whether the Save dialog would ask before replacing a file.
+class SaveDialogRecorder : public ScriptedMessages {
+public:
+    int confirms = -1;
+    QString saveFileName(const QString &caption, const QString &initial, const QString &filter,
+                         bool confirmOverwrite) override
+    {
+        confirms = confirmOverwrite ? 1 : 0;
+        return ScriptedMessages::saveFileName(caption, initial, filter, confirmOverwrite);
+    }
+};
+
+TEST_F(DocumentManager, SaveAsOntoAnExistingFileAsksNothingAndBacksItUp)
+{
+    writeFile(game + "/Old.vsc", "old");
+    TEditor *e = Main->OpenFile(game + "/Draft.vsc");
+    type(e, 0, "new");
+    auto owned = std::make_unique<SaveDialogRecorder>();
+    SaveDialogRecorder *m = owned.get();
+    m->fileNames.push_back(game + "/Old.vsc");
+    auto previous = UserMessages::install(std::move(owned));
+    const bool saved = Main->FileSaveAsItemClick();
+    const int confirms = m->confirms;
+    const bool asked = !m->texts("yesno").isEmpty() || !m->texts("yesnocancelall").isEmpty();
+    UserMessages::install(std::move(previous));
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(confirms, 0);
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(readFile(game + "/Old.~vsc"), "old");
+    EXPECT_EQ(readFile(game + "/Old.vsc"), "new");
+    EXPECT_EQ(e->Caption(), game + "/Old.vsc");
 }
 
 TEST_F(DocumentManager, CloseAllWithAllAndWithCancel)
@@ -288,6 +341,153 @@ TEST_F(DocumentManager, AnOutsideChangeAsksOnceAndReloads)
     writeFile(classes + "/Other.txt", "x");
     pump(150);
     EXPECT_TRUE(msgs->texts("yesno").isEmpty());
+}
+
+TEST_F(DocumentManager, ASaveKeepsPermissionsAndTheCrLfOfTheFile)
+{
+    const QByteArray bar = QFile::encodeName(classes + "/Bar.vsc");
+    ASSERT_EQ(::chmod(bar.constData(), 0640), 0);
+    TEditor *e = Main->OpenFile(classes + "/Bar.vsc");
+    type(e, 0, "// x\r\n");
+    ASSERT_TRUE(Main->SaveEditor(e));
+    EXPECT_EQ(readFile(classes + "/Bar.vsc"), "// x\r\nclass Bar extends Object;\r\n");
+    struct stat st;
+    ASSERT_EQ(::stat(bar.constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+
+    // A file reached through a link is written where the link points; the link stays.
+    writeFile(game + "/Shared.vsc", "shared");
+    ASSERT_EQ(::symlink(QFile::encodeName(game + "/Shared.vsc").constData(),
+                        QFile::encodeName(classes + "/Link.vsc").constData()), 0);
+    TEditor *l = Main->OpenFile(classes + "/Link.vsc");
+    type(l, 0, "x");
+    ASSERT_TRUE(Main->SaveEditor(l));
+    EXPECT_TRUE(QFileInfo(classes + "/Link.vsc").isSymLink());
+    EXPECT_EQ(readFile(game + "/Shared.vsc"), "xshared");
+}
+
+TEST_F(DocumentManager, AnOutsideChangeOfTheSameSizeIsSeenByItsTime)
+{
+    TEditor *e = Main->OpenFile(classes + "/Foo.vsc");
+    msgs->answers = {UserMessages::No};
+    // Same size, other bytes, another last-write time.
+    writeFile(classes + "/Foo.vsc", "class Foo extends Object;\nvar int Z;\n");
+    const struct timespec times[2] = {{946684800, 0}, {946684800, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(classes + "/Foo.vsc").constData(), times, 0), 0);
+    EXPECT_TRUE(waitFor([&] { return !msgs->texts("yesno").isEmpty(); }));
+    pump(100);
+    EXPECT_EQ(msgs->texts("yesno").size(), 1);
+    EXPECT_EQ(e->Text(), "class Foo extends Object;\r\nvar int A;"); // No keeps the text
+    // After No, any change in the folder asks again.
+    msgs->answers = {UserMessages::Yes};
+    writeFile(classes + "/Other.txt", "x");
+    EXPECT_TRUE(waitFor([&] { return msgs->texts("yesno").size() == 2; }));
+    EXPECT_EQ(e->Text(), "class Foo extends Object;\r\nvar int Z;");
+}
+
+TEST_F(DocumentManager, AFailedReloadKeepsTheText)
+{
+    TEditor *e = Main->OpenFile(classes + "/Foo.vsc");
+    type(e, 1, "// kept\r\n");
+    msgs->answers = {UserMessages::Yes};
+    ASSERT_TRUE(QFile::remove(classes + "/Foo.vsc"));
+    EXPECT_TRUE(waitFor([&] { return !msgs->texts("error").isEmpty(); }));
+    EXPECT_EQ(msgs->texts("yesno").size(), 1);
+    EXPECT_TRUE(msgs->texts("error")[0].startsWith("Cannot open file \"" + classes + "/Foo.vsc\""));
+    EXPECT_EQ(e->Text(), "class Foo extends Object;\r\n// kept\r\nvar int A;");
+    EXPECT_TRUE(e->Source->isModified());
+    // A save puts the kept text back on disk.
+    ASSERT_TRUE(Main->SaveEditor(e));
+    EXPECT_EQ(readFile(classes + "/Foo.vsc"), "class Foo extends Object;\n// kept\nvar int A;\n");
+}
+
+// Answers the reload question only after the file has changed again while it was open.
+class ChangingWhileAsked : public ScriptedMessages {
+public:
+    QString file;
+    int depth = 0, deepest = 0, asked = 0;
+    Answer askYesNo(const QString &text) override
+    {
+        ++asked;
+        deepest = std::max(deepest, ++depth);
+        if (asked == 1) {
+            QFile f(file);
+            if (f.open(QIODevice::Append))
+                f.write("var int C;\n");
+            f.close();
+            QElapsedTimer t;
+            t.start();
+            while (t.elapsed() < 200)
+                QApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        ScriptedMessages::askYesNo(text);
+        --depth;
+        return No;
+    }
+};
+
+TEST_F(DocumentManager, ReportsDuringTheReloadQuestionAreCheckedAfterTheAnswer)
+{
+    TEditor *e = Main->OpenFile(classes + "/Foo.vsc");
+    auto owned = std::make_unique<ChangingWhileAsked>();
+    ChangingWhileAsked *m = owned.get();
+    m->file = classes + "/Foo.vsc";
+    auto previous = UserMessages::install(std::move(owned));
+    {
+        QFile f(classes + "/Foo.vsc");
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write("var int B;\n");
+    }
+    waitFor([&] { return m->asked >= 2; });
+    pump(100);
+    const int asked = m->asked, deepest = m->deepest;
+    UserMessages::install(std::move(previous));
+    EXPECT_EQ(deepest, 1); // never a question inside a question
+    EXPECT_EQ(asked, 2);   // the change made meanwhile is asked about once, after the answer
+    EXPECT_EQ(e->Text(), "class Foo extends Object;\r\nvar int A;");
+}
+
+TEST_F(DocumentManager, TheClassPositionFollowsARebuild)
+{
+    TEditor *e = Main->OpenFile(classes + "/Foo.vsc");
+    const int before = e->ClassIndex;
+    ASSERT_GE(before, 0);
+    writeFile(classes + "/Aaa.vsc", "class Aaa extends Object;\n");
+    writeFile(classes + "/Abb.vsc", "class Abb extends Aaa;\n");
+    Main->RebuildClassTree1Click();
+    const int now = Hierarchy->FindClassByFile(QFile::encodeName(e->Caption()).toStdString());
+    ASSERT_NE(now, before); // the rebuild moved the class
+    EXPECT_EQ(e->ClassIndex, now);
+    EXPECT_EQ(e->PanelText(0), "  Core.Foo (Child of Object)");
+}
+
+TEST_F(DocumentManager, CutCopyAndPasteFromTheContextMenuAndTheKeys)
+{
+    TEditor *e = Main->OpenFile(classes + "/Foo.vsc");
+    QApplication::clipboard()->clear();
+    e->Source->setSelection(0, 0, 0, 6); // "class "
+    e->Copy1->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), "class ");
+    e->C1->trigger();
+    EXPECT_EQ(e->Text(), "Foo extends Object;\r\nvar int A;");
+    e->Source->setCursorPosition(1, 0);
+    e->Paste1->trigger();
+    EXPECT_EQ(e->Text(), "Foo extends Object;\r\nclass var int A;");
+
+    auto key = [&](Qt::Key k) {
+        QKeyEvent press(QEvent::KeyPress, k, Qt::ControlModifier);
+        QApplication::sendEvent(e->Source, &press);
+    };
+    e->Source->setSelection(0, 0, 0, 4); // "Foo "
+    key(Qt::Key_C);
+    EXPECT_EQ(QApplication::clipboard()->text(), "Foo ");
+    key(Qt::Key_X);
+    EXPECT_EQ(e->Text(), "extends Object;\r\nclass var int A;");
+    e->Source->setCursorPosition(1, 0);
+    key(Qt::Key_V);
+    EXPECT_EQ(e->Text(), "extends Object;\r\nFoo class var int A;");
+    key(Qt::Key_Z);
+    EXPECT_EQ(e->Text(), "extends Object;\r\nclass var int A;");
 }
 
 TEST_F(DocumentManager, GotoLineMarksOneLine)

@@ -4,8 +4,27 @@
 #include "platform/IniFile.h"
 #include "platform/LineList.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <dlfcn.h>
+
+// Counts flushes to disk, from our own code and from Qt's alike.
+static std::atomic<int> g_diskSyncs{0};
+extern "C" int fsync(int fd)
+{
+    ++g_diskSyncs;
+    static auto real = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fsync"));
+    return real(fd);
+}
+extern "C" int fdatasync(int fd)
+{
+    ++g_diskSyncs;
+    static auto real = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fdatasync"));
+    return real(fd);
+}
 
 namespace {
 
@@ -127,6 +146,37 @@ TEST(IniFile, AnUnwritableFileIsNotReportedAndChangesNothing)
     IniFile bad(t.dir.path() + "/missing-folder/Tolm.ini");
     EXPECT_FALSE(bad.writeString("Main", "Left", "1"));
     EXPECT_EQ(bad.readString("Main", "Left", "d"), "d");
+}
+
+TEST(IniFile, AReadOnlyFileIsLeftAsItIs)
+{
+    Ini t;
+    t.put("[Main]\r\nLeft=5\r\n");
+    QFile::setPermissions(t.path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    EXPECT_FALSE(t.ini.writeString("Main", "Left", "1"));
+    EXPECT_EQ(t.bytes(), "[Main]\r\nLeft=5\r\n");
+    QFile::setPermissions(t.path, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+TEST(IniFile, KeyWritesReplaceTheFileWholeWithoutAFlushToDisk)
+{
+    Ini t;
+    t.put("[Main]\r\nLeft=5\r\n");
+    QFile::setPermissions(t.path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    const int before = g_diskSyncs;
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(t.ini.writeInt("Main", "Width", 700 + i));
+    EXPECT_EQ(g_diskSyncs - before, 0) << "one settings key is no reason to wait for the disk";
+    EXPECT_EQ(t.bytes(), "[Main]\r\nLeft=5\r\nWidth=704\r\n");
+    EXPECT_EQ(QFile::permissions(t.path) & (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
+                                           QFile::WriteGroup | QFile::ReadOther),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup)
+        << "the file keeps its permissions";
+    EXPECT_EQ(QDir(t.dir.path()).entryList(QDir::Files), QStringList{"Tolm.ini"})
+        << "no temporary file is left behind";
+    // Files written for good still reach the disk.
+    LineList::save(t.dir.path() + "/List.tolm", {"x"});
+    EXPECT_GT(g_diskSyncs - before, 0);
 }
 
 TEST(LineList, WritesCrLfAfterEveryLineAndReadsAnyLineEnd)

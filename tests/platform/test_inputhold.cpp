@@ -2,6 +2,8 @@
 #include "platform/InputHold.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <gtest/gtest.h>
@@ -25,4 +27,37 @@ TEST(InputHold, KeysAreDeferredUntilTheHoldEndsThenDeliveredInOrder)
     EXPECT_EQ(edit.text(), "ab");
     type('c');
     EXPECT_EQ(edit.text(), "abc");
+}
+
+TEST(InputHold, ABoxOpenedDuringTheHoldTakesItsInputAtOnce)
+{
+    QLineEdit behind;
+    int boxResult = -1;
+    size_t heldWhileOpen = 0;
+    {
+        InputHold hold;
+        QDialog box;
+        auto *edit = new QLineEdit(&box);
+        // The user answers the box: a key into its edit, then Escape closes it.
+        QTimer::singleShot(0, &box, [&] {
+            QKeyEvent x(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x");
+            QApplication::sendEvent(edit, &x);
+            QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(&box, &esc);
+        });
+        // Without the box's own input the box would never close; a timer ends the wait.
+        QTimer::singleShot(2000, &box, [&] {
+            box.setResult(99);
+            box.hide();
+        });
+        boxResult = box.exec();
+        EXPECT_EQ(edit->text(), "x");
+        heldWhileOpen = hold.heldCount();
+        QKeyEvent y(QEvent::KeyPress, Qt::Key_Y, Qt::NoModifier, "y");
+        QApplication::sendEvent(&behind, &y);
+    }
+    EXPECT_EQ(boxResult, QDialog::Rejected);
+    EXPECT_EQ(heldWhileOpen, 0u);
+    QApplication::processEvents();
+    EXPECT_EQ(behind.text(), "y") << "input for the other windows still waits for the hold's end";
 }
