@@ -83,6 +83,13 @@ bool writeReplaceNoSync(const QString &path, const std::string &bytes, QString *
 
 bool writeFileAtomic(const QString &path, const std::string &bytes, bool sync, QString *error)
 {
+    // Replacing through a rename would get past a file's write protection; a read-only file
+    // is refused as a write into it would be.
+    if (isFile(path) && isReadOnly(path)) {
+        if (error)
+            *error = QString::fromLocal8Bit(std::strerror(EACCES));
+        return false;
+    }
     if (!sync)
         return writeReplaceNoSync(path, bytes, error);
     QSaveFile f(path);

@@ -11,8 +11,8 @@ namespace FileSystem {
 // Reads the whole file into bytes. False (and bytes untouched) when it cannot be read.
 bool readFile(const QString &path, std::string &bytes);
 // Writes the whole file through a temporary file in the same folder and a rename, keeping the
-// permissions of a file it replaces. sync=false skips the flush to disk (for files that are
-// written often, such as the settings file).
+// permissions of a file it replaces. A read-only file is not replaced. sync=false skips the
+// flush to disk (for files that are written often, such as the settings file).
 bool writeFileAtomic(const QString &path, const std::string &bytes, bool sync = true,
                      QString *error = nullptr);
 

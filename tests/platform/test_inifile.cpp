@@ -194,6 +194,23 @@ TEST(LineList, WritesCrLfAfterEveryLineAndReadsAnyLineEnd)
     EXPECT_EQ(lines, (std::vector<std::string>{"x", "\xe9"}));
 }
 
+TEST(FileSystem, AtomicWritesLeaveAReadOnlyFileAsItIs)
+{
+    QTemporaryDir dir;
+    const QString p = dir.path() + "/DefaultPacks.tolm";
+    ASSERT_TRUE(FileSystem::writeFileAtomic(p, "old\r\n"));
+    QFile::setPermissions(p, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+    for (bool sync : {true, false}) {
+        QString err;
+        EXPECT_FALSE(FileSystem::writeFileAtomic(p, "new\r\n", sync, &err));
+        EXPECT_FALSE(err.isEmpty());
+        std::string b;
+        FileSystem::readFile(p, b);
+        EXPECT_EQ(b, "old\r\n");
+    }
+    EXPECT_THROW(LineList::save(p, {"new"}), EFileError);
+}
+
 TEST(FileSystem, ResolvesFixedNamesWithoutLetterCase)
 {
     QTemporaryDir dir;
