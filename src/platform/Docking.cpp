@@ -1,5 +1,9 @@
 #include "platform/Docking.h"
 
+#include <QCoreApplication>
+
+#include <QKeyEvent>
+
 #include "platform/ImageList.h"
 
 #include <QApplication>
@@ -869,10 +873,32 @@ QRect TDockManager::floatRect(const QPoint &global) const
                  QSize(f->undockWidthOrFallback(), f->undockHeightOrFallback()));
 }
 
+namespace {
+// Watches the keyboard while a drag runs, so Escape can call it off.
+class TDragEscapeWatch : public QObject {
+public:
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent *>(e)->key() == Qt::Key_Escape &&
+            TDockManager::instance().dragging()) {
+            TDockManager::instance().escapeDrag();
+            return true;
+        }
+        return false;
+    }
+};
+} // namespace
+
 void TDockManager::beginDrag(TDockForm *f, const QPoint &global, bool live)
 {
     cancelDrag();
+    if (!escapeWatch_) {
+        escapeWatch_ = new TDragEscapeWatch;
+        QCoreApplication::instance()->installEventFilter(escapeWatch_);
+    }
     drag_.form = f;
+    drag_.startPos = f->pos();
     drag_.origin = f->HostDockSite();
     drag_.live = live;
     drag_.moved = false;
@@ -963,4 +989,14 @@ void TDockManager::cancelDrag()
 {
     clearHighlight();
     drag_ = Drag{};
+}
+
+void TDockManager::escapeDrag()
+{
+    QPointer<TDockForm> f = drag_.form;
+    const bool live = drag_.live && drag_.moved;
+    const QPoint start = drag_.startPos;
+    cancelDrag();
+    if (f && live)
+        f->move(start);
 }

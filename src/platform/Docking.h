@@ -235,6 +235,8 @@ public:
     void moveDrag(const QPoint &global);
     void endDrag(const QPoint &global);
     void cancelDrag();
+    // Escape during a drag: a floating window goes back where it was and nothing docks.
+    void escapeDrag();
     bool dragging() const { return drag_.form != nullptr; }
 
 private:
@@ -253,9 +255,11 @@ private:
         QPointer<TDockForm> form;
         QPointer<TDockSite> origin;
         QPoint offset;     // cursor position inside the window's frame
+        QPoint startPos;   // the floating window's position when the drag began
         bool live = false;
         bool moved = false;
     } drag_;
     QPointer<TDockSite> highlighted_;
     QPointer<QRubberBand> outline_;
+    QObject *escapeWatch_ = nullptr;
 };

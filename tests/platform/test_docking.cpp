@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTabBar>
@@ -325,6 +326,29 @@ TEST(UserDrag, DraggingTheStripOntoASiteDocksAndEndsTheDock)
     EXPECT_TRUE(f.FormVisible());
     EXPECT_EQ(f.UndockWidth, 200);
     EXPECT_FALSE(TDockManager::instance().dragging());
+}
+
+TEST(UserDrag, EscapeCallsTheDragOffAndPutsTheWindowBack)
+{
+    Host host(1);
+    Form f("Tool");
+    f.setGeometry(20, 400, 200, 150);
+    f.show();
+    QApplication::processEvents();
+    const QPoint before = f.pos();
+    QWidget *strip = f.CaptionStrip();
+    const QPoint from = stripPoint(&f);
+    send(strip, QEvent::MouseButtonPress, from, Qt::LeftButton);
+    send(strip, QEvent::MouseMove, (from + centreOf(host.site)) / 2, Qt::LeftButton);
+    send(strip, QEvent::MouseMove, centreOf(host.site), Qt::LeftButton);
+    ASSERT_TRUE(TDockManager::instance().dragging());
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(strip, &esc);
+    EXPECT_FALSE(TDockManager::instance().dragging());
+    EXPECT_EQ(f.pos(), before);
+    send(strip, QEvent::MouseButtonRelease, centreOf(host.site), Qt::NoButton);
+    EXPECT_TRUE(f.Floating()) << "the release after Escape docks nothing";
+    EXPECT_EQ(f.endDocks, 0);
 }
 
 TEST(UserDrag, DraggingATabOutFloatsAtTheUndockSize)
