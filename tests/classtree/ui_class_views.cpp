@@ -65,14 +65,7 @@ protected:
         t->scrollToItem(item);
         const QPoint p = t->visualItemRect(item).center();
         QWidget *vp = t->viewport();
-        const QPointF lp(p), gp(vp->mapToGlobal(p));
-        QMouseEvent press(QEvent::MouseButtonPress, lp, gp, Qt::LeftButton, Qt::LeftButton, {});
-        QMouseEvent release(QEvent::MouseButtonRelease, lp, gp, Qt::LeftButton, Qt::NoButton, {});
-        QMouseEvent dbl(QEvent::MouseButtonDblClick, lp, gp, Qt::LeftButton, Qt::LeftButton, {});
-        QApplication::sendEvent(vp, &press);
-        QApplication::sendEvent(vp, &release);
-        QApplication::sendEvent(vp, &dbl);
-        QApplication::sendEvent(vp, &release);
+        doubleClickAt(vp, p);
     }
 };
 

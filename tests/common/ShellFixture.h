@@ -6,10 +6,14 @@
 #include "shell/_Application.h"
 #include "shell/_Main.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 class ShellFixture : public ::testing::Test {
@@ -37,6 +41,36 @@ protected:
         stop();
         QDir::setCurrent(savedCwd);
         TMain::ProgramFolderOverride.clear();
+    }
+
+    // Lets the event loop run for ms milliseconds.
+    static void pump(int ms)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    // Lets the event loop run until cond holds or ms milliseconds have passed.
+    static bool waitFor(const std::function<bool()> &cond, int ms = 2000)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!cond() && t.elapsed() < ms)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        return cond();
+    }
+    // The events of a user's double-click at p inside a view's viewport.
+    static void doubleClickAt(QWidget *viewport, QPoint p)
+    {
+        const QPointF lp(p), gp(viewport->mapToGlobal(p));
+        QMouseEvent press(QEvent::MouseButtonPress, lp, gp, Qt::LeftButton, Qt::LeftButton, {});
+        QMouseEvent release(QEvent::MouseButtonRelease, lp, gp, Qt::LeftButton, Qt::NoButton, {});
+        QMouseEvent dbl(QEvent::MouseButtonDblClick, lp, gp, Qt::LeftButton, Qt::LeftButton, {});
+        QApplication::sendEvent(viewport, &press);
+        QApplication::sendEvent(viewport, &release);
+        QApplication::sendEvent(viewport, &dbl);
+        QApplication::sendEvent(viewport, &release);
     }
 
     static void writeFile(const QString &path, const std::string &bytes)

@@ -45,21 +45,6 @@ protected:
             e->CloseApproved();
         ShellFixture::TearDown();
     }
-    static void pump(int ms)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < ms)
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    static bool waitFor(const std::function<bool()> &cond, int ms = 2000)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (!cond() && t.elapsed() < ms)
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
-        return cond();
-    }
     static void type(TEditor *e, int line, const QString &text)
     {
         e->Source->setCursorPosition(line, 0);

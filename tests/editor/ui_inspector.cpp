@@ -67,13 +67,6 @@ protected:
             e->CloseApproved();
         ShellFixture::TearDown();
     }
-    static void pump(int ms)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < ms)
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
 
     static void dump(const QTreeWidgetItem *item, int depth, QString &out)
     {
