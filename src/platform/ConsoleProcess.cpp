@@ -25,10 +25,18 @@ namespace {
 ConsoleProcess::~ConsoleProcess()
 {
     closeOutput();
-    // A child left running is not ended; one that has ended is reaped so it leaves no zombie.
+    // A child left running is not ended; one that has ended is reaped so it leaves no zombie,
+    // and one still running is reaped by a waiting thread whenever it ends.
     if (pid_ > 0 && !reaped_) {
         int status;
-        ::waitpid(pid_, &status, WNOHANG);
+        if (::waitpid(pid_, &status, WNOHANG) == 0) {
+            const pid_t pid = pid_;
+            std::thread([pid] {
+                int st;
+                while (::waitpid(pid, &st, 0) < 0 && errno == EINTR) {
+                }
+            }).detach();
+        }
     }
 }
 
