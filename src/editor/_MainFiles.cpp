@@ -354,27 +354,37 @@ bool TMain::SaveEditor(TEditor *editor)
     return true;
 }
 
+namespace {
+// The active editor when it may be saved; a read-only one is refused with its message. ok is
+// what the command answers when there is nothing to save.
+TEditor *editorToSave(TMain *m, bool &ok)
+{
+    TEditor *e = m->ActiveEditor();
+    ok = true;
+    if (e && e->Source->isReadOnly()) {
+        UserMessages::instance().showMessage("Can't save a read-only file");
+        ok = false;
+        return nullptr;
+    }
+    return e;
+}
+} // namespace
+
 bool TMain::FileSaveItemClick()
 {
-    TEditor *e = ActiveEditor();
+    bool ok;
+    TEditor *e = editorToSave(this, ok);
     if (!e)
-        return true;
-    if (e->Source->isReadOnly()) {
-        UserMessages::instance().showMessage("Can't save a read-only file");
-        return false;
-    }
+        return ok;
     return SaveEditor(e);
 }
 
 bool TMain::FileSaveAsItemClick()
 {
-    TEditor *e = ActiveEditor();
+    bool ok;
+    TEditor *e = editorToSave(this, ok);
     if (!e)
-        return true;
-    if (e->Source->isReadOnly()) {
-        UserMessages::instance().showMessage("Can't save a read-only file");
-        return false;
-    }
+        return ok;
     const QString folder = folderOf(e->Caption());
     // An existing file is replaced without a question: its backup copy is made first.
     const QString name =
