@@ -1,8 +1,10 @@
 #pragma once
-// The shared image list of the main window: 52 glyphs of 16 x 16 pixels, drawn by code, used by
-// the menus, the tool bars and the tabs of the dock sites.
+// The shared image list of the main window: 52 images of 16 x 16 pixels, used by the menus, the
+// tool bars and the tabs of the dock sites. Each is an SVG file in resources/images/, built into
+// the program as a Qt resource and rendered once when the list is made.
 #include <QIcon>
 #include <QPixmap>
+#include <QString>
 
 #include <vector>
 
@@ -30,6 +32,9 @@ public:
     // An empty pixmap / icon for an index outside the list.
     QPixmap pixmap(int index) const;
     QIcon icon(int index) const;
+
+    // The resource path of an image (":/images/<name>.svg"); empty outside the list.
+    static QString resourcePath(int index);
 
 private:
     std::vector<QPixmap> images_;
