@@ -2,7 +2,7 @@
 # Installs what the build, the tests and the demo need from Debian's packages, when missing.
 set -euo pipefail
 
-packages=(g++ cmake ninja-build pkg-config qt6-base-dev libqscintilla2-qt6-dev libgtest-dev
+packages=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-svg-dev libqscintilla2-qt6-dev libgtest-dev
           libgmock-dev libbenchmark-dev fonts-liberation libgl1-mesa-dev xvfb xauth)
 [ "${TOLM_DEMO:-0}" = 1 ] && packages+=(qt6-qpa-plugins)
 
