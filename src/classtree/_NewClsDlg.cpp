@@ -5,19 +5,16 @@
 #include "classtree/_SystemPackages.h"
 #include "platform/UserMessages.h"
 #include "shell/_Main.h"
+#include "ui__NewClsDlg.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFrame>
-#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 TNewClsDlg *NewClsDlg = nullptr;
 
@@ -37,18 +34,6 @@ QStringList displayList(const std::vector<std::string> &entries)
     return out;
 }
 
-QComboBox *classCombo(QWidget *parent)
-{
-    auto *c = new QComboBox(parent);
-    c->setEditable(true);
-    // Typed names are never added to the list.
-    c->setInsertPolicy(QComboBox::NoInsert);
-    // Long class lists must not widen the fixed-size dialog.
-    c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    c->setMinimumContentsLength(32);
-    return c;
-}
-
 // Replaces a combo's items and text without leaving an item current, so that choosing the
 // first item later still counts as a change.
 void refill(QComboBox *c, const std::vector<std::string> &entries)
@@ -61,70 +46,24 @@ void refill(QComboBox *c, const std::vector<std::string> &entries)
 
 } // namespace
 
-TNewClsDlg::TNewClsDlg()
+TNewClsDlg::TNewClsDlg() : ui(std::make_unique<Ui::TNewClsDlg>())
 {
     NewClsDlg = this;
-    setObjectName("NewClsDlg");
-    setWindowTitle("New Sub-Class...");
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    ui->setupUi(this);
+    ParentClass = ui->ParentClass;
+    IncludeOuter = ui->IncludeOuter;
+    OuterClass = ui->OuterClass;
+    ChildName = ui->ChildName;
+    ClassModifiers = ui->ClassModifiers;
+    Package = ui->Package;
+    Button1 = ui->Button1;
+    Button2 = ui->Button2;
 
-    ParentClass = classCombo(this);
-    ParentClass->setObjectName("ParentClass");
-    IncludeOuter = new QCheckBox("Include an Outer Class...", this);
-    IncludeOuter->setObjectName("IncludeOuter");
-    OuterClass = classCombo(this);
-    OuterClass->setObjectName("OuterClass");
-    ChildName = new QLineEdit(this);
-    ChildName->setObjectName("ChildName");
-    ClassModifiers = new QListWidget(this);
-    ClassModifiers->setObjectName("ClassModifiers");
-    ClassModifiers->setFixedHeight(120);
-    Package = new QComboBox(this);
-    Package->setObjectName("Package");
-    Package->setEditable(true);
-    Package->setInsertPolicy(QComboBox::NoInsert);
-    // A typed package name stays as typed.
+    // Typed names are never added to the class lists, and long lists must not widen the
+    // fixed-size dialog (both set in the form). A typed package name stays as typed.
     Package->setCompleter(nullptr);
-    Button1 = new QPushButton("OK", this);
-    Button1->setObjectName("Button1");
-    Button1->setDefault(true);
-    Button1->setEnabled(false);
-    Button2 = new QPushButton("Cancel", this);
-    Button2->setObjectName("Button2");
-
-    auto *line = new QFrame(this);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-
-    auto *form = new QVBoxLayout(this);
-    form->setSizeConstraint(QLayout::SetFixedSize); // a fixed dialog border
-    auto labelled = [&](const char *text, QWidget *w) {
-        auto *l = new QLabel(text, this);
-        l->setBuddy(w);
-        form->addWidget(l);
-        form->addWidget(w);
-    };
-    labelled("Parent Class", ParentClass);
-    form->addWidget(IncludeOuter);
-    labelled("Outer Class", OuterClass);
-    labelled("Class Name...", ChildName);
-    labelled("Class Modifiers...", ClassModifiers);
-    labelled("Package", Package);
-    form->addWidget(line);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
-    form->addLayout(buttons);
-
-    setTabOrder(ParentClass, ChildName);
-    setTabOrder(ChildName, ClassModifiers);
-    setTabOrder(ClassModifiers, Package);
-    setTabOrder(Package, Button1);
-    setTabOrder(Button1, Button2);
-    setTabOrder(Button2, OuterClass);
-    setTabOrder(OuterClass, IncludeOuter);
 
     for (QComboBox *c : {ParentClass, OuterClass}) {
         c->installEventFilter(this);
@@ -139,6 +78,8 @@ TNewClsDlg::TNewClsDlg()
     IncludeOuterClick();
     guarded([this] { FormCreate(); });
 }
+
+TNewClsDlg::~TNewClsDlg() = default;
 
 void TNewClsDlg::FormCreate()
 {

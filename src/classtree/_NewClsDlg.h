@@ -3,6 +3,7 @@
 // modifiers and package. It creates nothing yet.
 #include <QDialog>
 
+#include <memory>
 #include <string>
 
 class QCheckBox;
@@ -11,11 +12,17 @@ class QKeyEvent;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+namespace Ui {
+class TNewClsDlg;
+}
 
+// The controls are declared in forms/_NewClsDlg.ui; the fields below point at them, so callers
+// reach them by their names without the generated header, which is private to the windows.
 class TNewClsDlg : public QDialog {
     Q_OBJECT
 public:
     TNewClsDlg();
+    ~TNewClsDlg() override;
 
     QComboBox *ParentClass = nullptr;
     QCheckBox *IncludeOuter = nullptr;
@@ -43,6 +50,9 @@ public:
 protected:
     void showEvent(QShowEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    std::unique_ptr<Ui::TNewClsDlg> ui;
 };
 
 extern TNewClsDlg *NewClsDlg;
