@@ -1,16 +1,14 @@
 #include "editor/_EditorOptions.h"
 
 #include "platform/SchemeLexer.h"
+#include "ui__EditorOptions.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QFontComboBox>
-#include <QFormLayout>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTabWidget>
-#include <QVBoxLayout>
 
 namespace {
 QColor buttonColor(const QPushButton *b)
@@ -27,103 +25,53 @@ void setButtonColor(QPushButton *b, const QColor &c)
 } // namespace
 
 TEditorOptionsDialog::TEditorOptionsDialog(const EditorOptions &o, QWidget *parent)
-    : QDialog(parent), options_(o)
+    : QDialog(parent), ui(std::make_unique<Ui::TEditorOptionsDialog>()), options_(o)
 {
-    setWindowTitle("Editor Settings");
-    auto *tabs = new QTabWidget(this);
+    ui->setupUi(this);
+    AutoIndent = ui->AutoIndent;
+    BackspaceUnindents = ui->BackspaceUnindents;
+    UseTabs = ui->UseTabs;
+    LineNumbers = ui->LineNumbers;
+    TabWidth = ui->TabWidth;
+    IndentWidth = ui->IndentWidth;
+    FontHeight = ui->FontHeight;
+    GutterWidth = ui->GutterWidth;
+    FontName = ui->FontName;
+    Background = ui->Background;
+    SelectionText = ui->SelectionText;
+    SelectionBackground = ui->SelectionBackground;
+    Gutter = ui->Gutter;
+    Caret = ui->Caret;
 
-    auto *editor = new QWidget;
-    auto *ef = new QFormLayout(editor);
-    AutoIndent = new QCheckBox("Auto indent");
-    AutoIndent->setChecked(o.autoIndent);
-    BackspaceUnindents = new QCheckBox("Backspace unindents");
-    BackspaceUnindents->setChecked(o.backspaceUnindents);
-    UseTabs = new QCheckBox("Tab key inserts a tab character");
-    UseTabs->setChecked(o.useTabs);
-    TabWidth = new QSpinBox;
-    TabWidth->setRange(1, 32);
-    TabWidth->setValue(o.tabWidth);
-    IndentWidth = new QSpinBox;
-    IndentWidth->setRange(1, 32);
-    IndentWidth->setValue(o.indentWidth);
-    ef->addRow(AutoIndent);
-    ef->addRow(BackspaceUnindents);
-    ef->addRow(UseTabs);
-    ef->addRow("Tab stops:", TabWidth);
-    ef->addRow("Block indent:", IndentWidth);
-    tabs->addTab(editor, "Editor");
-
-    auto *display = new QWidget;
-    auto *df = new QFormLayout(display);
-    FontName = new QFontComboBox;
-    FontName->setFontFilters(QFontComboBox::MonospacedFonts);
-    FontName->setCurrentFont(QFont(SchemeLexer::fixedFamily(o.fontFamily.toStdString())));
-    FontHeight = new QSpinBox;
-    FontHeight->setRange(6, 72);
-    FontHeight->setSuffix(" px");
-    FontHeight->setValue(o.fontHeight);
-    GutterWidth = new QSpinBox;
-    GutterWidth->setRange(0, 200);
-    GutterWidth->setSuffix(" px");
-    GutterWidth->setValue(o.gutterWidth);
-    LineNumbers = new QCheckBox("Line numbers");
-    LineNumbers->setChecked(o.lineNumbers);
-    df->addRow("Font:", FontName);
-    df->addRow("Font height:", FontHeight);
-    df->addRow("Gutter width:", GutterWidth);
-    df->addRow(LineNumbers);
-    tabs->addTab(display, "Display");
-
-    auto *colors = new QWidget;
-    auto *cf = new QFormLayout(colors);
-    Background = colorButton(o.background);
-    SelectionText = colorButton(o.selectionText);
-    SelectionBackground = colorButton(o.selectionBackground);
-    Gutter = colorButton(o.gutter);
-    Caret = colorButton(o.caret);
-    cf->addRow("Background:", Background);
-    cf->addRow("Selected text:", SelectionText);
-    cf->addRow("Selection background:", SelectionBackground);
-    cf->addRow("Gutter:", Gutter);
-    cf->addRow("Caret:", Caret);
-    tabs->addTab(colors, "Colors");
-
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel |
-                                         QDialogButtonBox::RestoreDefaults);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(buttons->button(QDialogButtonBox::RestoreDefaults), &QPushButton::clicked, this, [this] {
-        const EditorOptions d;
-        AutoIndent->setChecked(d.autoIndent);
-        BackspaceUnindents->setChecked(d.backspaceUnindents);
-        UseTabs->setChecked(d.useTabs);
-        TabWidth->setValue(d.tabWidth);
-        IndentWidth->setValue(d.indentWidth);
-        FontName->setCurrentFont(QFont(SchemeLexer::fixedFamily(d.fontFamily.toStdString())));
-        FontHeight->setValue(d.fontHeight);
-        GutterWidth->setValue(d.gutterWidth);
-        LineNumbers->setChecked(d.lineNumbers);
-        setButtonColor(Background, d.background);
-        setButtonColor(SelectionText, d.selectionText);
-        setButtonColor(SelectionBackground, d.selectionBackground);
-        setButtonColor(Gutter, d.gutter);
-        setButtonColor(Caret, d.caret);
-    });
-    auto *lay = new QVBoxLayout(this);
-    lay->addWidget(tabs);
-    lay->addWidget(buttons);
+    for (QPushButton *b : {Background, SelectionText, SelectionBackground, Gutter, Caret})
+        connect(b, &QPushButton::clicked, this, [this, b] {
+            const QColor picked = QColorDialog::getColor(buttonColor(b), this);
+            if (picked.isValid())
+                setButtonColor(b, picked);
+        });
+    connect(ui->Buttons->button(QDialogButtonBox::RestoreDefaults), &QPushButton::clicked, this,
+            [this] { showOptions(EditorOptions()); });
+    showOptions(o);
 }
 
-QPushButton *TEditorOptionsDialog::colorButton(const QColor &c)
+TEditorOptionsDialog::~TEditorOptionsDialog() = default;
+
+void TEditorOptionsDialog::showOptions(const EditorOptions &o)
 {
-    auto *b = new QPushButton;
-    setButtonColor(b, c);
-    connect(b, &QPushButton::clicked, this, [this, b] {
-        const QColor picked = QColorDialog::getColor(buttonColor(b), this);
-        if (picked.isValid())
-            setButtonColor(b, picked);
-    });
-    return b;
+    AutoIndent->setChecked(o.autoIndent);
+    BackspaceUnindents->setChecked(o.backspaceUnindents);
+    UseTabs->setChecked(o.useTabs);
+    TabWidth->setValue(o.tabWidth);
+    IndentWidth->setValue(o.indentWidth);
+    FontName->setCurrentFont(QFont(SchemeLexer::fixedFamily(o.fontFamily.toStdString())));
+    FontHeight->setValue(o.fontHeight);
+    GutterWidth->setValue(o.gutterWidth);
+    LineNumbers->setChecked(o.lineNumbers);
+    setButtonColor(Background, o.background);
+    setButtonColor(SelectionText, o.selectionText);
+    setButtonColor(SelectionBackground, o.selectionBackground);
+    setButtonColor(Gutter, o.gutter);
+    setButtonColor(Caret, o.caret);
 }
 
 EditorOptions TEditorOptionsDialog::Options() const

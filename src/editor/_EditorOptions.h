@@ -5,15 +5,22 @@
 
 #include <QDialog>
 
+#include <memory>
+
 class QCheckBox;
 class QFontComboBox;
 class QPushButton;
 class QSpinBox;
+namespace Ui {
+class TEditorOptionsDialog;
+}
 
+// The pages and controls are declared in forms/_EditorOptions.ui; the fields point at them.
 class TEditorOptionsDialog : public QDialog {
     Q_OBJECT
 public:
     TEditorOptionsDialog(const EditorOptions &options, QWidget *parent = nullptr);
+    ~TEditorOptionsDialog() override;
     EditorOptions Options() const;
 
     QCheckBox *AutoIndent, *BackspaceUnindents, *UseTabs, *LineNumbers;
@@ -22,6 +29,9 @@ public:
     QPushButton *Background, *SelectionText, *SelectionBackground, *Gutter, *Caret;
 
 private:
-    QPushButton *colorButton(const QColor &c);
+    // Shows the options' values in the controls.
+    void showOptions(const EditorOptions &o);
+
+    std::unique_ptr<Ui::TEditorOptionsDialog> ui;
     EditorOptions options_;
 };
