@@ -2,17 +2,15 @@
 
 #include "platform/TextComponent.h"
 #include "platform/UserMessages.h"
+#include "ui__FindDialogs.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QVBoxLayout>
 
 SearchSettings &SearchSettings::shared()
 {
@@ -59,12 +57,27 @@ int ReplaceAllIn(TextComponent *t, const SearchSettings &s, const QString &with)
 }
 
 TFindDialog::TFindDialog(TextComponent *text, bool replace, QWidget *parent)
-    : QDialog(parent), text_(text)
+    : QDialog(parent), ui(std::make_unique<Ui::TFindDialog>()), text_(text)
 {
+    ui->setupUi(this);
+    FindText = ui->FindText;
+    CaseSensitive = ui->CaseSensitive;
+    WholeWords = ui->WholeWords;
+    RegularExpression = ui->RegularExpression;
+    Forward = ui->Forward;
+    Backward = ui->Backward;
+    FromCursor = ui->FromCursor;
+    EntireScope = ui->EntireScope;
+    if (replace) {
+        setWindowTitle("Replace Text");
+        ReplaceText = ui->ReplaceText;
+    } else {
+        // The find dialog has no replacement row.
+        ui->TextRows->removeRow(ui->ReplaceText);
+        ui->ReplaceText = nullptr;
+    }
+
     SearchSettings &s = SearchSettings::shared();
-    setWindowTitle(replace ? "Replace Text" : "Find Text");
-    FindText = new QComboBox;
-    FindText->setEditable(true);
     // The dialogs start with the selection or the word at the caret.
     QString start = text->selectedText();
     if (start.isEmpty() || start.contains('\n')) {
@@ -73,44 +86,13 @@ TFindDialog::TFindDialog(TextComponent *text, bool replace, QWidget *parent)
         start = text->wordAtLineIndex(line, index);
     }
     FindText->setEditText(start.isEmpty() ? s.text : start);
-    auto *form = new QFormLayout;
-    form->addRow("Text to find:", FindText);
-    if (replace) {
-        ReplaceText = new QLineEdit;
-        form->addRow("Replace with:", ReplaceText);
-    }
-    CaseSensitive = new QCheckBox("Case sensitive");
     CaseSensitive->setChecked(s.caseSensitive);
-    WholeWords = new QCheckBox("Whole words only");
     WholeWords->setChecked(s.wholeWord);
-    RegularExpression = new QCheckBox("Regular expressions");
     RegularExpression->setChecked(s.regularExpression);
-    auto *options = new QGroupBox("Options");
-    auto *ol = new QVBoxLayout(options);
-    ol->addWidget(CaseSensitive);
-    ol->addWidget(WholeWords);
-    ol->addWidget(RegularExpression);
-    auto *direction = new QGroupBox("Direction");
-    auto *dl = new QVBoxLayout(direction);
-    Forward = new QRadioButton("Forward");
-    Backward = new QRadioButton("Backward");
     (s.backward ? Backward : Forward)->setChecked(true);
-    dl->addWidget(Forward);
-    dl->addWidget(Backward);
-    auto *origin = new QGroupBox("Origin");
-    auto *gl = new QVBoxLayout(origin);
-    FromCursor = new QRadioButton("From cursor");
-    EntireScope = new QRadioButton("Entire scope");
-    FromCursor->setChecked(true);
-    gl->addWidget(FromCursor);
-    gl->addWidget(EntireScope);
-    auto *groups = new QHBoxLayout;
-    groups->addWidget(options);
-    groups->addWidget(direction);
-    groups->addWidget(origin);
 
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Cancel);
-    QPushButton *find = buttons->addButton(replace ? "Find Next" : "Find", QDialogButtonBox::AcceptRole);
+    QPushButton *find =
+        ui->Buttons->addButton(replace ? "Find Next" : "Find", QDialogButtonBox::AcceptRole);
     find->setDefault(true);
     connect(find, &QPushButton::clicked, this, [this, replace] {
         takeSettings();
@@ -119,27 +101,23 @@ TFindDialog::TFindDialog(TextComponent *text, bool replace, QWidget *parent)
             accept();
     });
     if (replace) {
-        QPushButton *one = buttons->addButton("Replace", QDialogButtonBox::ActionRole);
+        QPushButton *one = ui->Buttons->addButton("Replace", QDialogButtonBox::ActionRole);
         connect(one, &QPushButton::clicked, this, [this] {
             takeSettings();
             if (!text_->isReadOnly() && text_->hasSelectedText())
                 text_->replace(ReplaceText->text());
             FindNextIn(text_, SearchSettings::shared());
         });
-        QPushButton *all = buttons->addButton("Replace All", QDialogButtonBox::ActionRole);
+        QPushButton *all = ui->Buttons->addButton("Replace All", QDialogButtonBox::ActionRole);
         connect(all, &QPushButton::clicked, this, [this] {
             takeSettings();
             ReplaceAllIn(text_, SearchSettings::shared(), ReplaceText->text());
             accept();
         });
     }
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-
-    auto *lay = new QVBoxLayout(this);
-    lay->addLayout(form);
-    lay->addLayout(groups);
-    lay->addWidget(buttons);
 }
+
+TFindDialog::~TFindDialog() = default;
 
 void TFindDialog::takeSettings()
 {

@@ -4,11 +4,16 @@
 #include <QDialog>
 #include <QString>
 
+#include <memory>
+
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QRadioButton;
 class TextComponent;
+namespace Ui {
+class TFindDialog;
+}
 
 struct SearchSettings {
     QString text;
@@ -27,10 +32,13 @@ bool FindNextIn(TextComponent *text, SearchSettings &s);
 // Replaces every match (from the start of the text); returns the number replaced.
 int ReplaceAllIn(TextComponent *text, const SearchSettings &s, const QString &with);
 
+// The controls are declared in forms/_FindDialogs.ui; the fields point at them. The find
+// dialog drops the replacement row (ReplaceText stays null); the buttons depend on the kind.
 class TFindDialog : public QDialog {
     Q_OBJECT
 public:
     TFindDialog(TextComponent *text, bool replace, QWidget *parent = nullptr);
+    ~TFindDialog() override;
 
     QComboBox *FindText;
     QLineEdit *ReplaceText = nullptr;
@@ -39,5 +47,6 @@ public:
 
 private:
     void takeSettings();
+    std::unique_ptr<Ui::TFindDialog> ui;
     TextComponent *text_;
 };

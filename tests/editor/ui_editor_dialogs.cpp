@@ -4,9 +4,11 @@
 #include "platform/ScriptedMessages.h"
 #include "platform/TextComponent.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -105,6 +107,23 @@ TEST_F(FindDialogs, FindTakesTheWordAtTheCaretAndTheChosenSettings)
     int line = -1, from = -1, lineTo = -1, to = -1;
     text.getSelection(&line, &from, &lineTo, &to);
     EXPECT_EQ(std::tuple(line, from, to), std::tuple(1, 0, 4)) << "from the top, matching case";
+    EXPECT_TRUE(msgs->shown.empty());
+}
+
+TEST_F(FindDialogs, EnterInTheTextBoxFinds)
+{
+    for (bool replace : {false, true}) {
+        TFindDialog dlg(&text, replace);
+        dlg.show();
+        dlg.FindText->setFocus();
+        text.setCursorPosition(0, 0);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+        QApplication::sendEvent(dlg.FindText->lineEdit(), &press);
+        EXPECT_EQ(text.selectedText(), "Beta") << "replace " << replace;
+        EXPECT_EQ(dlg.result(), replace ? QDialog::Rejected : QDialog::Accepted)
+            << "replace " << replace << ": only the find dialog closes";
+        EXPECT_EQ(dlg.isVisible(), replace);
+    }
     EXPECT_TRUE(msgs->shown.empty());
 }
 
