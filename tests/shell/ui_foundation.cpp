@@ -20,6 +20,8 @@
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QTabBar>
+#include <QKeyEvent>
+#include <QTimer>
 
 namespace {
 
@@ -325,3 +327,70 @@ TEST_F(Fixture, MainWindowBoundsAndMaximizedStateRoundTrip)
 }
 
 } // namespace
+
+namespace {
+
+// Records the shortcut activations of the main window's actions; one that comes before every
+// window exists is recorded and swallowed (its command would run against a missing window).
+class ShortcutLog : public QObject {
+public:
+    QStringList fired; // the action, and whether all windows existed then
+    bool windowsDone = false;
+    void watch(QAction *a) { a->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() != QEvent::Shortcut)
+            return false;
+        fired << o->objectName() + (windowsDone ? " after start-up" : " during start-up");
+        return !windowsDone;
+    }
+};
+
+void typeKey(QWidget *w, Qt::Key key, Qt::KeyboardModifiers mods)
+{
+    // Sent as a typed key arrives: the press goes through the shortcut map first.
+    QKeyEvent press(QEvent::KeyPress, key, mods);
+    QKeyEvent release(QEvent::KeyRelease, key, mods);
+    QApplication::sendEvent(w, &press);
+    QApplication::sendEvent(w, &release);
+}
+
+} // namespace
+
+TEST_F(Fixture, KeysPressedDuringStartUpActOnceEachAfterItInOrder)
+{
+    ShortcutLog log;
+    QString focusName;
+    StartupTrace = [&](const QString &s) {
+        if (s == "Main") {
+            log.watch(Main->Compile1);
+            log.watch(Main->FileNewItem);
+        } else if (s == "shown remembered windows") {
+            // The user presses keys at the main window while the splash paints.
+            QTimer::singleShot(0, Main, [&] {
+                QApplication::setActiveWindow(Main);
+                QWidget *focus = QApplication::focusWidget();
+                if (!focus || focus->window() != Main)
+                    focus = Main;
+                focusName = focus->metaObject()->className();
+                typeKey(focus, Qt::Key_F7, Qt::NoModifier);
+                typeKey(focus, Qt::Key_N, Qt::ControlModifier);
+                typeKey(focus, Qt::Key_N, Qt::ControlModifier);
+            });
+        } else if (s == "NewClsDlg") {
+            log.windowsDone = true;
+        }
+    };
+    start();
+    StartupTrace = nullptr;
+    // The splash gone, the window manager gives the main window back its focus.
+    QApplication::setActiveWindow(Main);
+    EXPECT_FALSE(focusName.isEmpty()) << "the keys were pressed during start-up";
+    waitFor([&] { return log.fired.size() >= 3; });
+    pump(50);
+    EXPECT_EQ(log.fired.join(", ").toStdString(),
+              "Compile1 after start-up, FileNewItem after start-up, FileNewItem after start-up") << "focus on " << focusName.toStdString();
+    EXPECT_EQ(Main->EditorList.size(), 2u);
+}
