@@ -64,7 +64,7 @@ void CreateWindows()
     (new TOutputLog())->Create();
     TraceStartup("OutputLog");
     new TLoading();
-    Loading->show();
+    Loading->ShowSplash();
     TraceStartup("Loading");
     new TAbout();
     TraceStartup("About");
