@@ -391,6 +391,116 @@ TEST_F(Fixture, KeysPressedDuringStartUpActOnceEachAfterItInOrder)
     waitFor([&] { return log.fired.size() >= 3; });
     pump(50);
     EXPECT_EQ(log.fired.join(", ").toStdString(),
-              "Compile1 after start-up, FileNewItem after start-up, FileNewItem after start-up") << "focus on " << focusName.toStdString();
+              "Compile1 after start-up, FileNewItem after start-up, FileNewItem after start-up")
+        << "focus on " << focusName.toStdString();
     EXPECT_EQ(Main->EditorList.size(), 2u);
+}
+
+TEST_F(Fixture, AStartUpStoppedByAnErrorLosesNothingAtShutDown)
+{
+    // Two open files and a layout with visible tool windows, as the last run left them.
+    const std::string damagedTokens = std::string("\x01\x00\x00\x00", 4);
+    const std::string fileList = "Core/Classes/Object.vsc\r\nCore/Classes/Actor.vsc\r\n";
+    const std::string layout = "[Hierarchy]\r\nVisible=true\r\nDockSite=1\r\n"
+                               "[GameLog]\r\nVisible=true\r\nDockSite=3\r\n"
+                               "[Browser]\r\nVisible=true\r\n";
+    struct Case {
+        const char *name;
+        std::function<void()> breakIt;
+    } cases[] = {
+        {"damaged token file", [&] { writeFile(tolmDir() + "/Tokens.tolm", damagedTokens); }},
+        {"game ini missing", [&] { QFile::remove(system + "/Brakmoor.ini"); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(system + "/Brakmoor.ini", "[Editor.EditorEngine]\r\nEditPackages=Core\r\n");
+        QFile::remove(tolmDir() + "/Tokens.tolm");
+        writeFile(game + "/Core/Classes/Actor.vsc", "class Actor extends Object;\n");
+        writeIni(layout);
+        writeFile(tolmDir() + "/FileList.tolm", fileList);
+        c.breakIt();
+        msgs->clear();
+        start();
+        EXPECT_EQ(msgs->texts("error").size(), 1);
+        EXPECT_FALSE(Loading->isVisible()) << "no splash left over the main window";
+        ASSERT_TRUE(closeMain());
+        EXPECT_EQ(readFile(tolmDir() + "/FileList.tolm"), fileList);
+        const IniFile file(iniPath());
+        for (const char *section : {"Hierarchy", "GameLog", "Browser"})
+            EXPECT_EQ(file.readString(section, "Visible", ""), "true") << section;
+        EXPECT_EQ(file.readString("ClassByPackage", "Visible", "false"), "false");
+        if (std::string(c.name) == "damaged token file")
+            EXPECT_EQ(readFile(tolmDir() + "/Tokens.tolm"), damagedTokens);
+        stop();
+    }
+}
+
+TEST_F(Fixture, APreferencesLoadErrorStillHidesTheSplash)
+{
+    struct Case {
+        const char *name;
+        std::function<void()> breakIt;
+    } cases[] = {
+        {"unreadable default packages", [&] { QDir().mkpath(tolmDir() + "/DefaultPacks.tolm"); }},
+        {"damaged token file", [&] { writeFile(tolmDir() + "/Tokens.tolm", "\x05"); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(tolmDir() + "/DefaultPacks.tolm").removeRecursively();
+        QFile::remove(tolmDir() + "/Tokens.tolm");
+        c.breakIt();
+        msgs->clear();
+        start();
+        EXPECT_EQ(msgs->texts("error").size(), 1);
+        EXPECT_FALSE(Main->Started);
+        EXPECT_FALSE(Loading->isVisible());
+        stop();
+    }
+}
+
+TEST_F(Fixture, TheSplashIsCentredOnTheMainWindowFromItsCreation)
+{
+    writeIni("[Main]\r\nLeft=100\r\nTop=80\r\nWidth=900\r\nHeight=700\r\n");
+    QPoint splash, main;
+    bool visible = false;
+    StartupTrace = [&](const QString &s) {
+        if (s != "Loading")
+            return;
+        visible = Loading->isVisible();
+        splash = Loading->frameGeometry().center();
+        main = Main->frameGeometry().center();
+    };
+    start();
+    StartupTrace = nullptr;
+    EXPECT_TRUE(visible);
+    EXPECT_LE((splash - main).manhattanLength(), 2) << splash.x() << "," << splash.y() << " vs "
+                                                   << main.x() << "," << main.y();
+}
+
+TEST_F(Fixture, SettingsStayInTheProgramFolderWhenTheSettingsFolderCannotBeMade)
+{
+    QDir(tolmDir()).removeRecursively();
+    writeFile(system + "/Tolm", "not a folder");
+    start();
+    ASSERT_FALSE(msgs->texts("error").isEmpty());
+    EXPECT_TRUE(msgs->texts("error").first().contains("a file of that name is in the way"));
+    EXPECT_EQ(Main->AppDir, system);
+    EXPECT_EQ(Main->IniPath(), system + "/Tolm/Tolm.ini");
+    msgs->answers = {UserMessages::Yes}; // the settings cannot be saved: leave anyway
+    EXPECT_TRUE(closeMain());
+    EXPECT_EQ(readFile(system + "/Tolm"), "not a folder");
+}
+
+TEST_F(Fixture, ASaveThatFailsPartWayLeavesTheMainWindowsCopiesAsWritten)
+{
+    start();
+    Prefs->GameCmd->setText("-windowed");
+    Prefs->CompCmd->setText("-y");
+    Prefs->DefaultPacks->setPlainText("Engine");
+    QDir().mkpath(tolmDir() + "/DefaultPacks.tolm"); // the first data file cannot be written
+    EXPECT_THROW(Prefs->SaveSettings(), std::exception);
+    const IniFile file(iniPath());
+    EXPECT_EQ(file.readString("Preferences", "GameCMD", ""), "-windowed");
+    EXPECT_EQ(Main->GameCmd, "-windowed");
+    EXPECT_EQ(Main->CompCmd, "-y");
 }
