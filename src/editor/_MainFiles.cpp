@@ -494,6 +494,8 @@ bool TMain::TryDeleteFile(const QString &fileName)
 
 void TMain::SaveFileList()
 {
+    if (!FileListReloaded)
+        return; // start-up stopped before reopening them: the stored list is still the one
     const QString path = TolmDir() + "/FileList.tolm";
     if (EditorList.empty()) {
         if (FileSystem::exists(path))

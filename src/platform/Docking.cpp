@@ -411,6 +411,7 @@ void TDockForm::moveEvent(QMoveEvent *e)
 void TDockForm::showEvent(QShowEvent *e)
 {
     QWidget::showEvent(e);
+    wasShown_ = true;
     if (isWindow())
         EnsureOnScreen();
     if (strip_ && strip_->isVisible())
@@ -678,12 +679,22 @@ int TDragPanel::PanelSize() const
 
 void TDragPanel::SetPanelSize(int v)
 {
-    size_ = std::max(1, v);
-    if (edge_ == SizeTop)
-        setFixedHeight(size_);
-    else
-        setFixedWidth(size_);
-    placeGrip();
+    // Fixing the size sends a resize whose handler may ask for another size (an empty panel
+    // snapping back): that request is applied here once the current one is done, so the
+    // minimum of one size never mixes with the maximum of the other.
+    requestedSize_ = std::max(1, v);
+    if (settingSize_)
+        return;
+    settingSize_ = true;
+    do {
+        size_ = requestedSize_;
+        if (edge_ == SizeTop)
+            setFixedHeight(size_);
+        else
+            setFixedWidth(size_);
+        placeGrip();
+    } while (size_ != requestedSize_);
+    settingSize_ = false;
 }
 
 void TDragPanel::placeGrip()

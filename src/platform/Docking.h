@@ -64,6 +64,14 @@ public:
     void SetTop(int v);
     void SetWidth(int v);
     void SetHeight(int v);
+    // The position the layout store gave the window when it was created (-1: none). A window
+    // that has never been on screen has no place of its own yet, so it saves this one back
+    // instead of wherever the toolkit parked it.
+    int StoredLeft = -1;
+    int StoredTop = -1;
+    bool WasShown() const { return wasShown_; }
+    int LeftToSave() const { return wasShown_ ? Left() : StoredLeft; }
+    int TopToSave() const { return wasShown_ ? Top() : StoredTop; }
 
     // Docks by program into site (the site's drop handling runs as for a drag). False when the
     // site refused.
@@ -120,6 +128,7 @@ private:
     QPointer<TDragPanel> hostPanel_;
     bool inFrameChange_ = false;
     bool visibleInSite_ = false;
+    bool wasShown_ = false;
     class TCaptionStrip *strip_ = nullptr;
 };
 
@@ -207,6 +216,8 @@ private:
     void updateContentVisibility();
     Edge edge_;
     int size_ = 1;
+    int requestedSize_ = 1;
+    bool settingSize_ = false;
     QWidget *content_ = nullptr;
     QPointer<TDockSite> site_;
     QPointer<TDockForm> panelClient_;

@@ -5,15 +5,26 @@
 #include <QEvent>
 #include <QWidget>
 
-InputHold::InputHold()
+namespace {
+int activeHolds = 0;
+}
+
+InputHold::InputHold() : active_(activeHolds == 0)
 {
+    if (!active_)
+        return;
+    ++activeHolds;
     QCoreApplication::instance()->installEventFilter(this);
 }
 
 InputHold::~InputHold()
 {
+    if (!active_)
+        return;
     QCoreApplication::instance()->removeEventFilter(this);
-    releasing_ = true;
+    --activeHolds;
+    // Posted events keep their order; a replayed key press goes through the shortcut map as a
+    // typed one does.
     for (Held &h : held_)
         if (h.target)
             QCoreApplication::postEvent(h.target, h.event.release());
@@ -21,7 +32,7 @@ InputHold::~InputHold()
 
 bool InputHold::eventFilter(QObject *watched, QEvent *event)
 {
-    if (releasing_ || !watched->isWidgetType())
+    if (!watched->isWidgetType())
         return false;
     // A box that start-up itself opens (a message, a question) takes its input at once: it
     // could never be closed otherwise. Qt keeps input from the windows behind it anyway.
@@ -31,20 +42,26 @@ bool InputHold::eventFilter(QObject *watched, QEvent *event)
             return false;
     }
     switch (event->type()) {
+    case QEvent::ShortcutOverride:
+        // Accepted: the key is then no shortcut now but a plain key press, which is held below
+        // and replayed later, when the shortcut fires.
+        event->accept();
+        return true;
+    case QEvent::Close:
+        if (!static_cast<QWidget *>(watched)->isWindow())
+            return false;
+        held_.push_back({watched, std::unique_ptr<QEvent>(event->clone())});
+        event->ignore(); // the window stays open until the close is replayed
+        return true;
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
-    case QEvent::ShortcutOverride:
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
     case QEvent::Wheel:
-    case QEvent::Close:
-        if (event->type() == QEvent::ShortcutOverride)
-            return true; // regenerated from the held key press
-        if (event->type() == QEvent::Close && !static_cast<QWidget *>(watched)->isWindow())
-            return false;
         held_.push_back({watched, std::unique_ptr<QEvent>(event->clone())});
-        event->ignore();
+        // Accepted, so Qt does not pass it on to the parent widgets, which would hold it again.
+        event->accept();
         return true;
     default:
         return false;

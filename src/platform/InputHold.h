@@ -1,6 +1,8 @@
 #pragma once
-// Holds back user input (keys, mouse buttons, wheel, close requests) for as long as it lives and
-// delivers it, in order, when it ends: input is deferred, never dropped.
+// Holds back user input (keys, shortcuts, mouse buttons, wheel, close requests) for as long as it
+// lives and delivers it, in order and each event once, when it ends: input is deferred, never
+// dropped. Holds nest: while one is active a further one holds nothing of its own, and the input
+// waits for the outermost to end.
 #include <QObject>
 #include <QPointer>
 
@@ -26,5 +28,5 @@ private:
         std::unique_ptr<QEvent> event;
     };
     std::vector<Held> held_;
-    bool releasing_ = false;
+    bool active_ = false; // false for a hold nested in another
 };

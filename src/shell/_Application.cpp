@@ -12,6 +12,7 @@
 #include "editor/_ObjectBrowser.h"
 #include "editor/_SearchLog.h"
 #include "platform/ImageList.h"
+#include "platform/InputHold.h"
 #include "platform/UserMessages.h"
 #include "shell/_About.h"
 #include "shell/_Browser.h"
@@ -21,6 +22,8 @@
 #include "shell/_Prefs.h"
 
 #include <QApplication>
+
+#include <memory>
 
 std::function<void(const QString &)> StartupTrace;
 
@@ -32,6 +35,10 @@ void TraceStartup(const QString &step)
 
 void CreateWindows()
 {
+    // Input given while the windows are created (start-up pumps messages, and the main window
+    // is on screen) waits until every window exists: a command must never run against a window
+    // that is not there yet.
+    auto hold = std::make_unique<InputHold>();
     // An error in a window's creation handler ends that handler only: the window exists and
     // the creation of the others goes on.
     new TMain();
@@ -57,7 +64,7 @@ void CreateWindows()
     (new TOutputLog())->Create();
     TraceStartup("OutputLog");
     new TLoading();
-    Loading->show();
+    Loading->ShowSplash();
     TraceStartup("Loading");
     new TAbout();
     TraceStartup("About");
@@ -75,6 +82,7 @@ void CreateWindows()
     // A main window whose creation handler failed is still shown when the message loop starts.
     if (!Main->isVisible())
         Main->show();
+    hold.reset();
 }
 
 namespace {

@@ -130,6 +130,8 @@ void TBrowser::LoadLayout()
 {
     const int left = Main->ReadIniInt(kSection, "Left", -1);
     const int top = Main->ReadIniInt(kSection, "Top", -1);
+    StoredLeft = left;
+    StoredTop = top;
     if (left != -1)
         SetLeft(left);
     if (top != -1)
@@ -166,15 +168,16 @@ void TBrowser::LoadLayout()
 
 void TBrowser::SaveLayout()
 {
-    Main->WriteIniInt(kSection, "Left", Left());
-    Main->WriteIniInt(kSection, "Top", Top());
+    Main->WriteIniInt(kSection, "Left", LeftToSave());
+    Main->WriteIniInt(kSection, "Top", TopToSave());
     Main->WriteIniInt(kSection, "Width", Width());
     Main->WriteIniInt(kSection, "Height", Height());
     Main->WriteIniInt(kSection, "UnDockWidth,", undockWidthOrFallback());
     Main->WriteIniInt(kSection, "UnDockHeight", undockHeightOrFallback());
     Main->WriteIniInt(kSection, "LRDockWidth,", lrDockWidthOrFallback());
     Main->WriteIniInt(kSection, "TBDockHeight", tbDockHeightOrFallback());
-    Main->WriteIniBool(kSection, "Visible", FormVisible());
+    if (Main->DockVisibleApplied)
+        Main->WriteIniBool(kSection, "Visible", FormVisible());
     DockRules::BrowserPlace place = DockRules::BrowserPlace::Floating;
     if (!Floating()) {
         if (HostPanel() && HostPanel() == Main->LeftDockPanel)

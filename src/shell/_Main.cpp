@@ -566,6 +566,8 @@ void TMain::LoadDockFormLayout(const std::string &section, int slot, TDockForm *
 {
     const int left = ReadIniInt(section, "Left", -1);
     const int top = ReadIniInt(section, "Top", -1);
+    form->StoredLeft = left;
+    form->StoredTop = top;
     if (left != -1)
         form->SetLeft(left);
     if (top != -1)
@@ -599,6 +601,9 @@ void TMain::LoadDockFormLayout(const std::string &section, int slot, TDockForm *
         break;
     }
     if (site) {
+        // Lock Windows holds back the user's docking, not the restore of the saved layout.
+        restoringLayout_ = true;
+        AtExit restored{[this] { restoringLayout_ = false; }};
         form->ManualDock(site);
         if (menuItem)
             menuItem->setChecked(true);
@@ -607,15 +612,16 @@ void TMain::LoadDockFormLayout(const std::string &section, int slot, TDockForm *
 
 void TMain::SaveDockFormLayout(const std::string &section, TDockForm *form)
 {
-    WriteIniInt(section, "Left", form->Left());
-    WriteIniInt(section, "Top", form->Top());
+    WriteIniInt(section, "Left", form->LeftToSave());
+    WriteIniInt(section, "Top", form->TopToSave());
     WriteIniInt(section, "Width", form->Width());
     WriteIniInt(section, "Height", form->Height());
     WriteIniInt(section, "UnDockWidth,", form->undockWidthOrFallback());
     WriteIniInt(section, "UnDockHeight", form->undockHeightOrFallback());
     WriteIniInt(section, "LRDockWidth,", form->lrDockWidthOrFallback());
     WriteIniInt(section, "TBDockHeight", form->tbDockHeightOrFallback());
-    WriteIniBool(section, "Visible", form->FormVisible());
+    if (DockVisibleApplied)
+        WriteIniBool(section, "Visible", form->FormVisible());
     WriteIniInt(section, "DockSite", form->HostDockSite() ? form->HostDockSite()->Tag : -1);
 }
 
@@ -626,10 +632,14 @@ void TMain::FormCreate()
     // 1-5: the program folder becomes the current folder, with its settings folder.
     QString dir = ProgramFolderOverride.isEmpty() ? QCoreApplication::applicationDirPath()
                                                   : ProgramFolderOverride;
+    // Set before anything can fail: every settings path is built on it, and an empty one
+    // would put them at the root of the file system.
+    AppDir = dir;
     if (!QDir::setCurrent(dir))
         throw EFileError("Cannot change to the folder " + QFile::encodeName(dir).toStdString());
     while (dir.size() > 1 && dir.endsWith('/'))
         dir.chop(1);
+    AppDir = dir;
     if (!QDir(dir + "/Tolm").exists() && !QDir::current().mkdir("Tolm")) {
         std::string msg = "Cannot create the folder " + QFile::encodeName(dir + "/Tolm").toStdString();
         if (QFileInfo(dir + "/Tolm").isFile())
@@ -674,6 +684,7 @@ void TMain::StartUp()
             remembered[i].item->setChecked(true);
         }
     }
+    DockVisibleApplied = true;
     Starting = false;
     TraceStartup("shown remembered windows");
 
@@ -700,6 +711,7 @@ void TMain::StartUp()
     }
     TraceStartup("class model ready");
     ReloadFileList();
+    FileListReloaded = true;
     TraceStartup("files reopened");
 }
 

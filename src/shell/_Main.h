@@ -45,6 +45,11 @@ public:
     bool Started = false;
     bool Closing = false;
     std::array<bool, 9> DockVisible{};
+    // Whether start-up got as far as showing the remembered tool windows, and as reopening
+    // the last run's files. Until then the shut-down saves keep the stored visibility and the
+    // stored file list: they would write back a state that was never restored.
+    bool DockVisibleApplied = false;
+    bool FileListReloaded = false;
     bool MaximizeChildren = false;
     int InspectorSize = 200;
 
@@ -222,6 +227,7 @@ private:
     void assignImages();
     void FormResize();
     bool resizeHandlerAttached_ = false;
+    bool restoringLayout_ = false; // docking a window into its saved site at creation
     QRect normalGeometry_;
 };
 

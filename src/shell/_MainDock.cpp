@@ -68,7 +68,7 @@ void toggleToolWindow(TMain *m, TDockForm *w, QAction *item, bool inspector)
 
 bool TMain::TabsDockOver(TDockSite *, TDockForm *form)
 {
-    return form && DockRules::mainSiteAccepts(LockWindows(), form->Tag);
+    return form && DockRules::mainSiteAccepts(LockWindows() && !restoringLayout_, form->Tag);
 }
 
 void TMain::TabsDockDrop(TDockSite *site, TDockForm *form)

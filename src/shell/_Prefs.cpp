@@ -10,6 +10,7 @@
 #include "platform/SyntaxScheme.h"
 #include "platform/UserMessages.h"
 #include "shell/GameFolder.h"
+#include "shell/_Loading.h"
 #include "shell/_Main.h"
 
 #include <QApplication>
@@ -327,10 +328,11 @@ void TPrefs::buildSystemPage()
     const QString iniFilter = "Initialization Files (*.INI)|*.INI|All Files (*.*)|*.*";
     const QString logFilter =
         "Log Files (*.LOG)|*.LOG|Text Files (*.TXT)|*.TXT|All Files (*.*)|*.*";
-    setUpFileBox(GameINI, "Find the game's initialization file...", iniFilter, "INI", true);
-    setUpFileBox(UserINI, "Find your user initialization file...", iniFilter, "INI", true);
-    setUpFileBox(GameLog, "Find the game's log file...", logFilter, "LOG", true);
-    setUpFileBox(CompileLog, "Find the compilers's log file...", logFilter, "LOG", true);
+    setUpFileBox(GameINI, "Find the game's initialization file...", iniFilter, "INI", true, true);
+    setUpFileBox(UserINI, "Find your user initialization file...", iniFilter, "INI", true, true);
+    // The logs are written by the game and the compiler: their names may not exist yet.
+    setUpFileBox(GameLog, "Find the game's log file...", logFilter, "LOG", true, false);
+    setUpFileBox(CompileLog, "Find the compilers's log file...", logFilter, "LOG", true, false);
 
     auto *sys = new QWidget;
     auto *sysLay = new QVBoxLayout(sys);
@@ -541,10 +543,11 @@ void TPrefs::buildVersionControlPage()
     ChangeList->setToolTip("The filename of the text change list");
     VersionDLL->setToolTip("The filename of the versioning DLL to use");
     setUpFileBox(VCWorkspace, "File the VC.NET Solution file to use...", QString(), QString(),
-                 false);
+                 false, false);
     setUpFileBox(ChangeList, "Select a location and name for the change list...", QString(),
-                 QString(), false);
-    setUpFileBox(VersionDLL, "Find the versioning dll to use...", QString(), QString(), false);
+                 QString(), false, false);
+    setUpFileBox(VersionDLL, "Find the versioning dll to use...", QString(), QString(), false,
+                 false);
 
     auto *page = new QWidget;
     auto *lay = new QVBoxLayout(page);
@@ -581,10 +584,10 @@ void TPrefs::buildVersionControlPage()
 // The browse button of a file box opens our dialog with the box's title and filter; a box that
 // accepts drops takes the name of a file dropped on it.
 void TPrefs::setUpFileBox(TFileNameEdit *box, const QString &title, const QString &filter,
-                          const QString &defaultExt, bool acceptDrops)
+                          const QString &defaultExt, bool acceptDrops, bool mustExist)
 {
     browseSetups_.push_back({box, {title, filter.isEmpty() ? QString() : dialogFilter(filter),
-                                  defaultExt}});
+                                  defaultExt, mustExist}});
     if (auto *button = box->findChild<QToolButton *>()) {
         disconnect(button, nullptr, box, nullptr);
         connect(button, &QToolButton::clicked, this,
@@ -600,8 +603,13 @@ void TPrefs::browseFileBox(TFileNameEdit *box)
     for (const auto &[b, setup] : browseSetups_) {
         if (b != box)
             continue;
+        // A box without an existence rule takes a new file name too (asking nothing about an
+        // existing one: the file is only named here, not written).
         QString name =
-            UserMessages::instance().openFileName(setup.title, box->InitialDir, setup.filter);
+            setup.mustExist
+                ? UserMessages::instance().openFileName(setup.title, box->InitialDir, setup.filter)
+                : UserMessages::instance().saveFileName(setup.title, box->InitialDir, setup.filter,
+                                                        false);
         if (name.isEmpty())
             return;
         if (!setup.defaultExt.isEmpty() && QFileInfo(name).suffix().isEmpty() &&
@@ -673,6 +681,10 @@ void TPrefs::FormShow()
 void TPrefs::Create()
 {
     guarded([this] { FormCreate(); });
+    // Start-up is over here, also when the load or a step of it failed: the splash must not
+    // stay over the main window for the rest of the run.
+    if (Loading)
+        Loading->HideSplash();
 }
 
 void TPrefs::FormCreate()
@@ -849,10 +861,20 @@ void TPrefs::copyToMain()
 
 void TPrefs::SaveSettings()
 {
+    // What is stored is what the program works with from now on. Each copy the main window
+    // keeps follows its key as soon as the key is written, so a save that fails further on
+    // (a data file that cannot be written) leaves the two in step.
+    Main->GamePath = GamePath->text();
+    Main->GameEXE = GameEXE->text();
+    Main->CompEXE = CompEXE->text();
     WriteIniString(kSection, "GameINI", bytes(GameINI->text()));
+    Main->GameINI = GameINI->text();
     WriteIniString(kSection, "UserINI", bytes(UserINI->text()));
+    Main->UserINI = UserINI->text();
     WriteIniString(kSection, "GameCMD", bytes(GameCmd->text()));
+    Main->GameCmd = GameCmd->text();
     WriteIniString(kSection, "CompCMD", bytes(CompCmd->text()));
+    Main->CompCmd = CompCmd->text();
     WriteIniString(kSection, "GameLOG", bytes(GameLog->text()));
     WriteIniBool(kSection, "CheckAll", CheckAll->isChecked());
     WriteIniBool(kSection, "PreviewCompile", PreviewCompile->isChecked());
@@ -881,8 +903,6 @@ void TPrefs::SaveSettings()
     WriteIniString(kSection, "ChangeList", bytes(ChangeList->text()));
     WriteIniBool(kSection, "ComplexVersioning", ComplexVersioning->isChecked());
     WriteIniString(kSection, "VersionDLL", bytes(VersionDLL->text()));
-    // What was just stored is what the program works with from now on.
-    copyToMain();
 }
 
 // ---- dependent enables ----------------------------------------------------------------------
@@ -938,7 +958,12 @@ void TPrefs::ImportTokens1Click()
                                               dialogFilter(kImportFilter));
     if (name.isEmpty())
         return;
-    LoadTreeItemsFromFile(name);
+    // Read whole into a list of its own first: a file that ends early changes nothing here,
+    // so OK cannot write a part of it over the token file.
+    TokenTree tree;
+    tree.items[0] = tokenRoot_;
+    TokenStream::LoadFile(name, tree);
+    SetTokenItems(tree);
     ShowInfo("Tokens Loaded!");
 }
 

@@ -104,7 +104,7 @@ private:
     void buildScriptsPage();
     void buildVersionControlPage();
     void setUpFileBox(TFileNameEdit *box, const QString &title, const QString &filter,
-                      const QString &defaultExt, bool acceptDrops);
+                      const QString &defaultExt, bool acceptDrops, bool mustExist);
     void browseFileBox(TFileNameEdit *box);
     static QString nameForBox(const TFileNameEdit *box, const QString &fileName);
     void loadTokens();
@@ -118,6 +118,7 @@ private:
     std::string tokensAtFailure_;
     struct BrowseSetup {
         QString title, filter, defaultExt;
+        bool mustExist; // only an existing file may be chosen
     };
     std::vector<std::pair<TFileNameEdit *, BrowseSetup>> browseSetups_;
 

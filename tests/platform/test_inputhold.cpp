@@ -61,3 +61,22 @@ TEST(InputHold, ABoxOpenedDuringTheHoldTakesItsInputAtOnce)
     QApplication::processEvents();
     EXPECT_EQ(behind.text(), "y") << "input for the other windows still waits for the hold's end";
 }
+
+TEST(InputHold, ANestedHoldReleasesNothingBeforeTheOuterOneEnds)
+{
+    QWidget window;
+    auto *edit = new QLineEdit(&window);
+    QKeyEvent a(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+    {
+        InputHold outer;
+        {
+            InputHold inner;
+            QApplication::sendEvent(edit, &a);
+        }
+        QApplication::processEvents();
+        EXPECT_EQ(edit->text(), "");
+        EXPECT_EQ(outer.heldCount(), 1u) << "held once, not once per widget it passes";
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(edit->text(), "a");
+}

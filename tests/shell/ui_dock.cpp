@@ -128,11 +128,29 @@ TEST_F(Dock, AnEmptyPanelSnapsBackOnlyAfterStartUp)
     Main->RightDockPanel->SetPanelSize(80);
     EXPECT_EQ(Main->RightDockPanel->PanelSize(), 80) << "during start-up any size may stay";
     Main->Starting = false;
-    QWidget *grip = Main->RightDockPanel->Grip();
-    const QPoint at = grip->mapToGlobal(grip->rect().center());
-    drag(grip, at, at - QPoint(40, 0));
-    EXPECT_EQ(Main->RightDockPanel->PanelSize(), 1);
-    EXPECT_TRUE(hasLine(ini(), "Main", "RightDockWidth=1"));
+    Main->RightDockPanel->SetPanelSize(1);
+    // The user drags the edge of each empty panel open: on screen too it goes back to its
+    // 1-pixel strip, and stays there through a resize of the main window.
+    struct Case {
+        TDragPanel *panel;
+        QPoint pull;
+        const char *key;
+    } cases[] = {
+        {Main->LeftDockPanel, {40, 0}, "LeftDockWidth=1"},
+        {Main->RightDockPanel, {-40, 0}, "RightDockWidth=1"},
+        {Main->BottomDockPanel, {0, -40}, "BottomDockHeight=1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.key);
+        QWidget *grip = c.panel->Grip();
+        const QPoint at = grip->mapToGlobal(grip->rect().center());
+        drag(grip, at, at + c.pull);
+        Main->resize(Main->width() + 10, Main->height() + 10);
+        pump(20);
+        EXPECT_EQ(c.panel->PanelSize(), 1);
+        EXPECT_EQ(c.panel->edge() == TDragPanel::SizeTop ? c.panel->height() : c.panel->width(), 1);
+        EXPECT_TRUE(hasLine(ini(), "Main", c.key));
+    }
 
     // With a window in it the user's drag sticks.
     ASSERT_TRUE(Hierarchy->ManualDock(Main->RightDock));
@@ -140,6 +158,43 @@ TEST_F(Dock, AnEmptyPanelSnapsBackOnlyAfterStartUp)
     const QPoint at2 = g2->mapToGlobal(g2->rect().center());
     drag(g2, at2, at2 - QPoint(30, 0));
     EXPECT_EQ(Main->RightDockPanel->PanelSize(), 230);
+}
+
+TEST_F(Dock, LockedWindowsComeBackDockedAndKeepTheirSites)
+{
+    writeIni("[Main]\r\nLockWindows=true\r\n"
+             "[Hierarchy]\r\nVisible=true\r\nDockSite=1\r\n"
+             "[ObjectBrowser]\r\nVisible=true\r\nDockSite=2\r\n"
+             "[Errors]\r\nVisible=true\r\nDockSite=3\r\n");
+    start();
+    ASSERT_TRUE(Main->LockWindows());
+    EXPECT_EQ(Hierarchy->HostDockSite(), Main->LeftDock);
+    EXPECT_EQ(ObjectBrowser->HostDockSite(), Main->RightDock);
+    EXPECT_EQ(Errors->HostDockSite(), Main->OutputTabs);
+    // The lock still holds for the user.
+    EXPECT_FALSE(GameLog->ManualDock(Main->OutputTabs));
+    ASSERT_TRUE(closeMain());
+    EXPECT_TRUE(hasLine(ini(), "Hierarchy", "DockSite=1"));
+    EXPECT_TRUE(hasLine(ini(), "Errors", "DockSite=3"));
+}
+
+TEST_F(Dock, AWindowNeverShownSavesThePositionItWasGiven)
+{
+    writeIni("[SearchLog]\r\nWidth=300\r\nHeight=200\r\n"
+             "[Errors]\r\nLeft=310\r\nTop=220\r\n"
+             "[GameLog]\r\nLeft=300\r\nTop=200\r\n");
+    start();
+    GameLog->ShowForm();
+    GameLog->move(320, 210);
+    ASSERT_TRUE(closeMain());
+    // None given: none saved, and the next start lets the system place it when shown.
+    EXPECT_TRUE(hasLine(ini(), "SearchLog", "Left=-1"));
+    EXPECT_TRUE(hasLine(ini(), "SearchLog", "Top=-1"));
+    EXPECT_TRUE(hasLine(ini(), "Errors", "Left=310"));
+    EXPECT_TRUE(hasLine(ini(), "Errors", "Top=220"));
+    // A window that was on screen saves where it is.
+    EXPECT_TRUE(hasLine(ini(), "GameLog", "Left=320"));
+    EXPECT_TRUE(hasLine(ini(), "GameLog", "Top=210"));
 }
 
 TEST_F(Dock, AWindowInADockedBrowserSavesTheBrowserSite)

@@ -20,6 +20,8 @@
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QTabBar>
+#include <QKeyEvent>
+#include <QTimer>
 
 namespace {
 
@@ -325,3 +327,180 @@ TEST_F(Fixture, MainWindowBoundsAndMaximizedStateRoundTrip)
 }
 
 } // namespace
+
+namespace {
+
+// Records the shortcut activations of the main window's actions; one that comes before every
+// window exists is recorded and swallowed (its command would run against a missing window).
+class ShortcutLog : public QObject {
+public:
+    QStringList fired; // the action, and whether all windows existed then
+    bool windowsDone = false;
+    void watch(QAction *a) { a->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() != QEvent::Shortcut)
+            return false;
+        fired << o->objectName() + (windowsDone ? " after start-up" : " during start-up");
+        return !windowsDone;
+    }
+};
+
+void typeKey(QWidget *w, Qt::Key key, Qt::KeyboardModifiers mods)
+{
+    // Sent as a typed key arrives: the press goes through the shortcut map first.
+    QKeyEvent press(QEvent::KeyPress, key, mods);
+    QKeyEvent release(QEvent::KeyRelease, key, mods);
+    QApplication::sendEvent(w, &press);
+    QApplication::sendEvent(w, &release);
+}
+
+} // namespace
+
+TEST_F(Fixture, KeysPressedDuringStartUpActOnceEachAfterItInOrder)
+{
+    ShortcutLog log;
+    QString focusName;
+    StartupTrace = [&](const QString &s) {
+        if (s == "Main") {
+            log.watch(Main->Compile1);
+            log.watch(Main->FileNewItem);
+        } else if (s == "shown remembered windows") {
+            // The user presses keys at the main window while the splash paints.
+            QTimer::singleShot(0, Main, [&] {
+                QApplication::setActiveWindow(Main);
+                QWidget *focus = QApplication::focusWidget();
+                if (!focus || focus->window() != Main)
+                    focus = Main;
+                focusName = focus->metaObject()->className();
+                typeKey(focus, Qt::Key_F7, Qt::NoModifier);
+                typeKey(focus, Qt::Key_N, Qt::ControlModifier);
+                typeKey(focus, Qt::Key_N, Qt::ControlModifier);
+            });
+        } else if (s == "NewClsDlg") {
+            log.windowsDone = true;
+        }
+    };
+    start();
+    StartupTrace = nullptr;
+    // The splash gone, the window manager gives the main window back its focus.
+    QApplication::setActiveWindow(Main);
+    EXPECT_FALSE(focusName.isEmpty()) << "the keys were pressed during start-up";
+    waitFor([&] { return log.fired.size() >= 3; });
+    pump(50);
+    EXPECT_EQ(log.fired.join(", ").toStdString(),
+              "Compile1 after start-up, FileNewItem after start-up, FileNewItem after start-up")
+        << "focus on " << focusName.toStdString();
+    EXPECT_EQ(Main->EditorList.size(), 2u);
+}
+
+TEST_F(Fixture, AStartUpStoppedByAnErrorLosesNothingAtShutDown)
+{
+    // Two open files and a layout with visible tool windows, as the last run left them.
+    const std::string damagedTokens = std::string("\x01\x00\x00\x00", 4);
+    const std::string fileList = "Core/Classes/Object.vsc\r\nCore/Classes/Actor.vsc\r\n";
+    const std::string layout = "[Hierarchy]\r\nVisible=true\r\nDockSite=1\r\n"
+                               "[GameLog]\r\nVisible=true\r\nDockSite=3\r\n"
+                               "[Browser]\r\nVisible=true\r\n";
+    struct Case {
+        const char *name;
+        std::function<void()> breakIt;
+    } cases[] = {
+        {"damaged token file", [&] { writeFile(tolmDir() + "/Tokens.tolm", damagedTokens); }},
+        {"game ini missing", [&] { QFile::remove(system + "/Brakmoor.ini"); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(system + "/Brakmoor.ini", "[Editor.EditorEngine]\r\nEditPackages=Core\r\n");
+        QFile::remove(tolmDir() + "/Tokens.tolm");
+        writeFile(game + "/Core/Classes/Actor.vsc", "class Actor extends Object;\n");
+        writeIni(layout);
+        writeFile(tolmDir() + "/FileList.tolm", fileList);
+        c.breakIt();
+        msgs->clear();
+        start();
+        EXPECT_EQ(msgs->texts("error").size(), 1);
+        EXPECT_FALSE(Loading->isVisible()) << "no splash left over the main window";
+        ASSERT_TRUE(closeMain());
+        EXPECT_EQ(readFile(tolmDir() + "/FileList.tolm"), fileList);
+        const IniFile file(iniPath());
+        for (const char *section : {"Hierarchy", "GameLog", "Browser"})
+            EXPECT_EQ(file.readString(section, "Visible", ""), "true") << section;
+        EXPECT_EQ(file.readString("ClassByPackage", "Visible", "false"), "false");
+        if (std::string(c.name) == "damaged token file")
+            EXPECT_EQ(readFile(tolmDir() + "/Tokens.tolm"), damagedTokens);
+        stop();
+    }
+}
+
+TEST_F(Fixture, APreferencesLoadErrorStillHidesTheSplash)
+{
+    struct Case {
+        const char *name;
+        std::function<void()> breakIt;
+    } cases[] = {
+        {"unreadable default packages", [&] { QDir().mkpath(tolmDir() + "/DefaultPacks.tolm"); }},
+        {"damaged token file", [&] { writeFile(tolmDir() + "/Tokens.tolm", "\x05"); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(tolmDir() + "/DefaultPacks.tolm").removeRecursively();
+        QFile::remove(tolmDir() + "/Tokens.tolm");
+        c.breakIt();
+        msgs->clear();
+        start();
+        EXPECT_EQ(msgs->texts("error").size(), 1);
+        EXPECT_FALSE(Main->Started);
+        EXPECT_FALSE(Loading->isVisible());
+        stop();
+    }
+}
+
+TEST_F(Fixture, TheSplashIsCentredOnTheMainWindowFromItsCreation)
+{
+    writeIni("[Main]\r\nLeft=100\r\nTop=80\r\nWidth=900\r\nHeight=700\r\n");
+    QPoint splash, main;
+    bool visible = false;
+    StartupTrace = [&](const QString &s) {
+        if (s != "Loading")
+            return;
+        visible = Loading->isVisible();
+        splash = Loading->frameGeometry().center();
+        main = Main->frameGeometry().center();
+    };
+    start();
+    StartupTrace = nullptr;
+    EXPECT_TRUE(visible);
+    EXPECT_LE((splash - main).manhattanLength(), 2) << splash.x() << "," << splash.y() << " vs "
+                                                   << main.x() << "," << main.y();
+}
+
+TEST_F(Fixture, SettingsStayInTheProgramFolderWhenTheSettingsFolderCannotBeMade)
+{
+    QDir(tolmDir()).removeRecursively();
+    writeFile(system + "/Tolm", "not a folder");
+    start();
+    ASSERT_FALSE(msgs->texts("error").isEmpty());
+    EXPECT_TRUE(msgs->texts("error").first().contains("a file of that name is in the way"));
+    EXPECT_EQ(Main->AppDir, system);
+    EXPECT_EQ(Main->IniPath(), system + "/Tolm/Tolm.ini");
+    msgs->answers = {UserMessages::Yes}; // the settings cannot be saved: leave anyway
+    EXPECT_TRUE(closeMain());
+    EXPECT_EQ(readFile(system + "/Tolm"), "not a folder");
+}
+
+TEST_F(Fixture, ASaveThatFailsPartWayLeavesTheMainWindowsCopiesAsWritten)
+{
+    start();
+    Prefs->GameCmd->setText("-windowed");
+    Prefs->CompCmd->setText("-y");
+    Prefs->DefaultPacks->setPlainText("Engine");
+    QDir().mkpath(tolmDir() + "/DefaultPacks.tolm"); // the first data file cannot be written
+    EXPECT_THROW(Prefs->SaveSettings(), std::exception);
+    const IniFile file(iniPath());
+    EXPECT_EQ(file.readString("Preferences", "GameCMD", ""), "-windowed");
+    EXPECT_EQ(Main->GameCmd, "-windowed");
+    EXPECT_EQ(Main->CompCmd, "-y");
+}

@@ -172,10 +172,30 @@ TEST_F(Prefs_, FileBoxesBrowseWithTheirOwnDialogAndTakeDroppedFiles)
     EXPECT_EQ(QDir::currentPath(), system) << "the program folder stays the current folder";
     msgs->clear();
     Prefs->VersionDLL->findChild<QToolButton *>()->click();
-    EXPECT_TRUE(msgs->texts("open").isEmpty()) << "a disabled box does not browse";
+    EXPECT_TRUE(msgs->texts("save").isEmpty()) << "a disabled box does not browse";
     Prefs->ComplexVersioning->setChecked(true);
     Prefs->VersionDLL->findChild<QToolButton *>()->click(); // cancelled
-    EXPECT_EQ(msgs->texts("open"), QStringList{"Find the versioning dll to use..."});
+    EXPECT_EQ(Prefs->VersionDLL->text(), "");
+
+    // The logs and the version-control files may be named before they exist: their dialog
+    // takes a new name (the log boxes add their extension to a bare one).
+    Prefs->SimpleVersioning->setChecked(true);
+    Prefs->UseVC->setChecked(true);
+    msgs->fileNames = {system + "/Fresh", tmp.path() + "/Compile.txt", tmp.path() + "/New.sln",
+                       tmp.path() + "/Changes.txt"};
+    for (TFileNameEdit *box : {Prefs->GameLog, Prefs->CompileLog, Prefs->VCWorkspace,
+                               Prefs->ChangeList})
+        box->findChild<QToolButton *>()->click();
+    EXPECT_EQ(msgs->texts("save"),
+              (QStringList{"Find the versioning dll to use...", "Find the game's log file...",
+                           "Find the compilers's log file...",
+                           "File the VC.NET Solution file to use...",
+                           "Select a location and name for the change list..."}));
+    EXPECT_TRUE(msgs->texts("open").isEmpty());
+    EXPECT_EQ(Prefs->GameLog->text(), "Fresh.LOG");
+    EXPECT_EQ(Prefs->CompileLog->text(), tmp.path() + "/Compile.txt");
+    EXPECT_EQ(Prefs->VCWorkspace->text(), tmp.path() + "/New.sln");
+    EXPECT_EQ(Prefs->ChangeList->text(), tmp.path() + "/Changes.txt");
 
     auto drop = [](TFileNameEdit *box, const QString &file) {
         QMimeData data;
@@ -233,13 +253,11 @@ TEST_F(Prefs_, ImportFailuresReachTheErrorBoxBeforeTheSuccessMessage)
         std::string bytes;
         bool exists;
         QString error;
-        QStringList after;
     };
     const Case cases[] = {
-        {"missing file", "", false, "Cannot open file " + tmp.path() + "/Bad.TKL", {"A=1"}},
-        {"empty file", "", true, "Stream read error", {}},
-        {"cut inside the second item", good.substr(0, good.size() - 5), true, "Stream read error",
-         {"ONE=1", "TWO=2"}},
+        {"missing file", "", false, "Cannot open file " + tmp.path() + "/Bad.TKL"},
+        {"empty file", "", true, "Stream read error"},
+        {"cut inside the second item", good.substr(0, good.size() - 5), true, "Stream read error"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -251,8 +269,11 @@ TEST_F(Prefs_, ImportFailuresReachTheErrorBoxBeforeTheSuccessMessage)
         Prefs->BitBtn1->click();
         EXPECT_EQ(msgs->texts("error"), QStringList{c.error});
         EXPECT_TRUE(msgs->texts("message").isEmpty());
-        EXPECT_EQ(tokens(), c.after);
+        EXPECT_EQ(tokens(), QStringList{"A=1"}) << "a failed import changes nothing";
     }
+    // OK after the failures stores the list as it was, not a part of the bad file.
+    Prefs->SaveSettings();
+    EXPECT_EQ(readFile(tolmDir() + "/Tokens.tolm"), listBytes({{"A", "1"}}));
 }
 
 TEST_F(Prefs_, ExportAsksBeforeReplacingAndAddsTheExtension)
