@@ -4,10 +4,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,16 +19,41 @@ namespace FileSystem {
 
 bool readFile(const QString &path, std::string &bytes)
 {
-    QFileInfo fi(path);
-    if (!fi.isFile())
+    return readFileAt(QFile::encodeName(path).toStdString(), bytes);
+}
+
+bool readFileAt(const std::string &path, std::string &bytes)
+{
+    // One open, one fstat and reads straight into the result: this runs once per class source.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK); // a FIFO must not block
+    if (fd < 0)
         return false;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
         return false;
-    QByteArray data = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        return false;
-    bytes.assign(data.constData(), size_t(data.size()));
+    }
+    std::string data;
+    // One byte more than the size, so a file that has grown since is noticed and read on.
+    data.resize(size_t(st.st_size) + 1);
+    size_t done = 0;
+    for (;;) {
+        if (done == data.size())
+            data.resize(data.size() * 2);
+        const ssize_t n = ::read(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            ::close(fd);
+            return false;
+        }
+        if (n == 0)
+            break;
+        done += size_t(n);
+    }
+    ::close(fd);
+    data.resize(done);
+    bytes = std::move(data);
     return true;
 }
 
@@ -142,35 +169,87 @@ qint64 fileSize(const QString &path)
     return fi.exists() ? fi.size() : -1;
 }
 
+std::vector<std::string> listNames(const std::string &dir, ListKind kind)
+{
+    std::vector<std::string> names;
+    DIR *d = ::opendir(dir.c_str());
+    if (!d)
+        return names;
+    const int dfd = ::dirfd(d);
+    while (struct dirent *e = ::readdir(d)) {
+        const char *n = e->d_name;
+        if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))
+            continue;
+        if (kind != ListKind::All) {
+            bool folder = e->d_type == DT_DIR;
+            if (e->d_type == DT_UNKNOWN || e->d_type == DT_LNK) {
+                struct stat st;
+                folder = ::fstatat(dfd, n, &st, 0) == 0 && S_ISDIR(st.st_mode);
+            }
+            if (folder != (kind == ListKind::Dirs))
+                continue;
+        }
+        names.emplace_back(n);
+    }
+    ::closedir(d);
+    // Byte order of the stored names, so every run lists the same way.
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<std::string> listNamesByExtension(const std::string &dir, const std::string &ext)
+{
+    std::vector<std::string> out = listNames(dir, ListKind::Files);
+    std::erase_if(out, [&](const std::string &name) {
+        const size_t dot = name.rfind('.');
+        return dot == std::string::npos ||
+               !sameTextAscii(std::string_view(name).substr(dot + 1), ext);
+    });
+    return out;
+}
+
+QString displayName(const std::string &name)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString s = utf8.decode(QByteArrayView(name.data(), qsizetype(name.size())));
+    if (!utf8.hasError())
+        return s;
+    return QString::fromLatin1(name.data(), qsizetype(name.size()));
+}
+
 QStringList list(const QString &dir, ListKind kind)
 {
-    QDir::Filters filters = QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
-    if (kind == ListKind::Files)
-        filters |= QDir::Files;
-    else if (kind == ListKind::Dirs)
-        filters |= QDir::Dirs;
-    else
-        filters |= QDir::Files | QDir::Dirs;
-    QStringList names = QDir(dir).entryList(filters, QDir::NoSort);
-    // Byte order of the local names, so every run lists the same way.
-    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
-        return QFile::encodeName(a) < QFile::encodeName(b);
-    });
-    return names;
+    QStringList out;
+    for (const std::string &name : listNames(QFile::encodeName(dir).toStdString(), kind))
+        out << displayName(name);
+    return out;
 }
 
 QStringList listByExtension(const QString &dir, const QString &ext)
 {
     QStringList out;
-    const std::string want = upperAscii(QFile::encodeName(ext).toStdString());
-    for (const QString &name : list(dir, ListKind::Files)) {
-        int dot = name.lastIndexOf('.');
-        if (dot < 0)
-            continue;
-        if (upperAscii(QFile::encodeName(name.mid(dot + 1)).toStdString()) == want)
-            out << name;
-    }
+    for (const std::string &name : listNamesByExtension(QFile::encodeName(dir).toStdString(),
+                                                        QFile::encodeName(ext).toStdString()))
+        out << displayName(name);
     return out;
+}
+
+bool isDirAt(const std::string &path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string resolveName(const std::string &dir, const std::string &name)
+{
+    const std::string exact = dir.empty() ? name : dir + "/" + name;
+    struct stat st;
+    if (::lstat(exact.c_str(), &st) == 0)
+        return exact;
+    for (const std::string &entry : listNames(dir, ListKind::All))
+        if (sameTextAscii(entry, name))
+            return dir + "/" + entry;
+    return exact;
 }
 
 QString resolve(const QString &dir, const QString &name)
@@ -179,9 +258,9 @@ QString resolve(const QString &dir, const QString &name)
     if (QFileInfo::exists(exact))
         return exact;
     const std::string want = QFile::encodeName(name).toStdString();
-    for (const QString &entry : list(dir, ListKind::All)) {
-        if (sameTextAscii(QFile::encodeName(entry).toStdString(), want))
-            return dir + "/" + entry;
+    for (const std::string &entry : listNames(QFile::encodeName(dir).toStdString(), ListKind::All)) {
+        if (sameTextAscii(entry, want))
+            return dir + "/" + displayName(entry);
     }
     return exact;
 }
@@ -222,7 +301,7 @@ std::string upperAscii(std::string s)
     return s;
 }
 
-bool sameTextAscii(const std::string &a, const std::string &b)
+bool sameTextAscii(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
         return false;

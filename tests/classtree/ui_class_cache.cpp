@@ -2,9 +2,15 @@
 #include "ShellFixture.h"
 
 #include "classtree/_Hierarchy.h"
+#include "classtree/_SystemPackages.h"
 #include "shell/_OutputLog.h"
 
 #include <QFile>
+#include <QTreeWidget>
+
+#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -65,6 +71,29 @@ TEST_F(ClassCache, DamagedCacheIsNeverReplacedByAShortOne)
     EXPECT_TRUE(OutputLog->Lines().contains("Parsing Engine.pawn.vsc"));
     EXPECT_EQ(Hierarchy->ClassTree.Count(), 5);
     EXPECT_EQ(QFile(cache()).size(), 10 + 1380 * 5);
+}
+
+// A compiled package whose name is not valid UTF-8 is listed, shown as Latin-1, with its
+// sources found.
+TEST_F(ClassCache, SystemPackagesListsNamesThatAreNotUtf8)
+{
+    const std::string sys = QFile::encodeName(system).toStdString();
+    const std::string src = QFile::encodeName(game).toStdString() + "/Caf\xe9";
+    ASSERT_EQ(::mkdir(src.c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir((src + "/Classes").c_str(), 0755), 0);
+    FILE *f = std::fopen((sys + "/Caf\xe9.vlp").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    start();
+    const QTreeWidget *av = SystemPackages->AvailablePackages;
+    QStringList rows;
+    for (int i = 0; i < av->topLevelItemCount(); ++i)
+        rows << av->topLevelItem(i)->text(0) + "|" + av->topLevelItem(i)->text(1);
+    EXPECT_TRUE(rows.contains(QString::fromLatin1("Caf\xe9|Yes"))) << rows.join(", ").toStdString();
+    stop();
+    ::unlink((sys + "/Caf\xe9.vlp").c_str());
+    ::rmdir((src + "/Classes").c_str());
+    ::rmdir(src.c_str());
 }
 
 } // namespace
