@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -17,9 +18,56 @@
 
 namespace FileSystem {
 
+namespace {
+
+bool validUtf8(const QByteArray &b)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = utf8.decode(b); // decode() is lazy: the conversion runs here
+    (void)decoded;
+    return !utf8.hasError();
+}
+
+bool present(const std::string &path)
+{
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+} // namespace
+
+std::string storedPath(const QString &path)
+{
+    const std::string plain = QFile::encodeName(path).toStdString();
+    if (present(plain))
+        return plain;
+    // displayName gives a name that is not valid UTF-8 as Latin-1: each such component is
+    // turned back into its bytes where those are on disk.
+    std::string cur;
+    const QStringList parts = path.split('/');
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (i > 0)
+            cur += '/';
+        const QString &c = parts[i];
+        const QByteArray utf8 = c.toUtf8();
+        std::string next = cur + utf8.toStdString();
+        bool latin1 = std::all_of(c.begin(), c.end(), [](QChar ch) { return ch.unicode() < 256; });
+        if (latin1 && !c.isEmpty() && !present(next)) {
+            const QByteArray raw = c.toLatin1();
+            if (!validUtf8(raw) && present(cur + raw.toStdString()))
+                next = cur + raw.toStdString();
+        }
+        cur = std::move(next);
+    }
+    return cur;
+}
+
 bool readFile(const QString &path, std::string &bytes)
 {
-    return readFileAt(QFile::encodeName(path).toStdString(), bytes);
+    if (readFileAt(QFile::encodeName(path).toStdString(), bytes))
+        return true;
+    const std::string stored = storedPath(path);
+    return stored != QFile::encodeName(path).toStdString() && readFileAt(stored, bytes);
 }
 
 bool readFileAt(const std::string &path, std::string &bytes)
@@ -152,7 +200,23 @@ bool isFile(const QString &path)
 
 bool isDir(const QString &path)
 {
-    return QFileInfo(path).isDir();
+    const QFileInfo fi(path);
+    if (fi.isDir())
+        return true;
+    return !fi.exists() && isDirAt(storedPath(path));
+}
+
+QString canonicalPath(const QString &path)
+{
+    const QString plain = QFileInfo(path).canonicalFilePath();
+    if (!plain.isEmpty())
+        return plain;
+    char *real = ::realpath(storedPath(path).c_str(), nullptr);
+    if (!real)
+        return QString();
+    const QString out = displayName(real);
+    std::free(real);
+    return out;
 }
 
 bool isReadOnly(const QString &path)
@@ -220,7 +284,7 @@ QString displayName(const std::string &name)
 QStringList list(const QString &dir, ListKind kind)
 {
     QStringList out;
-    for (const std::string &name : listNames(QFile::encodeName(dir).toStdString(), kind))
+    for (const std::string &name : listNames(storedPath(dir), kind))
         out << displayName(name);
     return out;
 }
@@ -228,7 +292,7 @@ QStringList list(const QString &dir, ListKind kind)
 QStringList listByExtension(const QString &dir, const QString &ext)
 {
     QStringList out;
-    for (const std::string &name : listNamesByExtension(QFile::encodeName(dir).toStdString(),
+    for (const std::string &name : listNamesByExtension(storedPath(dir),
                                                         QFile::encodeName(ext).toStdString()))
         out << displayName(name);
     return out;
@@ -258,7 +322,7 @@ QString resolve(const QString &dir, const QString &name)
     if (QFileInfo::exists(exact))
         return exact;
     const std::string want = QFile::encodeName(name).toStdString();
-    for (const std::string &entry : listNames(QFile::encodeName(dir).toStdString(), ListKind::All)) {
+    for (const std::string &entry : listNames(storedPath(dir), ListKind::All)) {
         if (sameTextAscii(entry, want))
             return dir + "/" + displayName(entry);
     }

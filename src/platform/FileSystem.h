@@ -49,6 +49,11 @@ std::string resolveName(const std::string &dir, const std::string &name);
 bool isDirAt(const std::string &path);
 // A stored name for display: decoded as UTF-8 when it is valid UTF-8, else as Latin-1.
 QString displayName(const std::string &name);
+// The bytes of a path built from listed names: a component that displayName gave as Latin-1
+// is turned back into its stored bytes. readFile and isDir take such paths as well.
+std::string storedPath(const QString &path);
+// The canonical form of such a path; empty when it does not exist.
+QString canonicalPath(const QString &path);
 
 // Copies src to dst through a temporary file and a rename, keeping src's modification time.
 bool copyKeepTime(const QString &src, const QString &dst, QString *error = nullptr);
