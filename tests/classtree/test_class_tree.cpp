@@ -329,4 +329,33 @@ TEST(ClassScanFiles, NamesThatAreNotUtf8AreScanned)
     EXPECT_EQ(t.Item(t.FindClass("Cafe", ""))->ParentName(), "Bar");
 }
 
+// Lookups ignore the case of a to z only, over every byte value and at every position of long
+// and short keys (the index hashes eight bytes at a time).
+TEST(ClassTreeIndex, LetterCaseOnlyAtEveryByte)
+{
+    ClassTree t;
+    std::vector<std::string> keys;
+    for (int c = 1; c < 256; ++c)
+        for (size_t len : {size_t(1), size_t(8), size_t(13)}) {
+            if (c >= 'A' && c <= 'Z') // the same key as its small letter
+                continue;
+            std::string k = std::string(len - 1, 'q') + char(c);
+            keys.push_back(k);
+            t.SetClassFields(t.Add(nullptr, k), k, k, k + ".vsc", "P");
+        }
+    for (const std::string &k : keys) {
+        std::string other = k;
+        for (char &ch : other)
+            if (ch >= 'a' && ch <= 'z')
+                ch = char(ch - 'a' + 'A');
+            else if (ch >= 'A' && ch <= 'Z')
+                ch = char(ch - 'A' + 'a');
+        const ClassNode *n = t.FindNode(other, "");
+        ASSERT_NE(n, nullptr) << int((unsigned char)k.back()) << " len " << k.size();
+        EXPECT_EQ(n->Text(), k);
+        EXPECT_EQ(t.FindNodeByFile(other + ".VSC"), n);
+        EXPECT_EQ(t.NodesWithParentName(other), std::vector<ClassNode *>{const_cast<ClassNode *>(n)});
+    }
+}
+
 } // namespace
