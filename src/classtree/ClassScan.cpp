@@ -59,14 +59,21 @@ void ScanPackage(ClassTree &tree, const QString &gamePath, const std::string &pa
                  const Hooks &hooks)
 {
     const std::string dir = ClassesFolderAt(gamePath, package);
-    if (!FileSystem::isDirAt(dir))
+    const FileSystem::Folder folder(dir);
+    if (!folder.isOpen())
         return;
-    for (const std::string &name : FileSystem::listNamesByExtension(dir, "vsc")) {
+    std::string bytes;
+    for (const std::string &name : folder.namesByExtension("vsc")) {
         if (name[0] == '.') // hidden
             continue;
         if (hooks.log)
             hooks.log("Parsing " + package + "." + name);
-        AddClassFileAt(tree, package, dir + "/" + name, hooks);
+        const std::string path = dir + "/" + name;
+        // Read inside the open folder; a file that cannot be read is reported as on its own.
+        const HeaderParser::Names names = folder.read(name, bytes)
+                                              ? HeaderParser::ParseClassHeaderText(bytes)
+                                              : HeaderParser::ParseClassHeaderAt(path);
+        AddClass(tree, package, path, names, hooks);
     }
 }
 

@@ -70,10 +70,11 @@ bool readFile(const QString &path, std::string &bytes)
     return stored != QFile::encodeName(path).toStdString() && readFileAt(stored, bytes);
 }
 
-bool readFileAt(const std::string &path, std::string &bytes)
+namespace {
+
+// Reads the open file fd whole into bytes and closes it.
+bool readOpenFile(int fd, std::string &bytes)
 {
-    // One open, one fstat and reads straight into the result: this runs once per class source.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK); // a FIFO must not block
     if (fd < 0)
         return false;
     struct stat st;
@@ -103,6 +104,17 @@ bool readFileAt(const std::string &path, std::string &bytes)
     data.resize(done);
     bytes = std::move(data);
     return true;
+}
+
+// Read-only, and a FIFO must not block the read.
+constexpr int ReadFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
+
+} // namespace
+
+bool readFileAt(const std::string &path, std::string &bytes)
+{
+    // One open, one fstat and reads straight into the result: this runs once per class source.
+    return readOpenFile(::open(path.c_str(), ReadFlags), bytes);
 }
 
 namespace {
@@ -233,10 +245,11 @@ qint64 fileSize(const QString &path)
     return fi.exists() ? fi.size() : -1;
 }
 
-std::vector<std::string> listNames(const std::string &dir, ListKind kind)
+namespace {
+
+std::vector<std::string> listOpenFolder(DIR *d, ListKind kind)
 {
     std::vector<std::string> names;
-    DIR *d = ::opendir(dir.c_str());
     if (!d)
         return names;
     const int dfd = ::dirfd(d);
@@ -261,14 +274,58 @@ std::vector<std::string> listNames(const std::string &dir, ListKind kind)
     return names;
 }
 
-std::vector<std::string> listNamesByExtension(const std::string &dir, const std::string &ext)
+void keepExtension(std::vector<std::string> &names, const std::string &ext)
 {
-    std::vector<std::string> out = listNames(dir, ListKind::Files);
-    std::erase_if(out, [&](const std::string &name) {
+    std::erase_if(names, [&](const std::string &name) {
         const size_t dot = name.rfind('.');
         return dot == std::string::npos ||
                !sameTextAscii(std::string_view(name).substr(dot + 1), ext);
     });
+}
+
+} // namespace
+
+std::vector<std::string> listNames(const std::string &dir, ListKind kind)
+{
+    return listOpenFolder(::opendir(dir.c_str()), kind);
+}
+
+Folder::Folder(const std::string &path)
+    : fd_(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+{
+}
+
+Folder::~Folder()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+std::vector<std::string> Folder::namesByExtension(const std::string &ext) const
+{
+    if (fd_ < 0)
+        return {};
+    // The listing gets a descriptor of its own: closedir closes it.
+    const int own = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+    DIR *d = own >= 0 ? ::fdopendir(own) : nullptr;
+    if (!d && own >= 0)
+        ::close(own);
+    if (d)
+        ::rewinddir(d);
+    std::vector<std::string> out = listOpenFolder(d, ListKind::Files);
+    keepExtension(out, ext);
+    return out;
+}
+
+bool Folder::read(const std::string &name, std::string &bytes) const
+{
+    return fd_ >= 0 && readOpenFile(::openat(fd_, name.c_str(), ReadFlags), bytes);
+}
+
+std::vector<std::string> listNamesByExtension(const std::string &dir, const std::string &ext)
+{
+    std::vector<std::string> out = listNames(dir, ListKind::Files);
+    keepExtension(out, ext);
     return out;
 }
 

@@ -47,6 +47,24 @@ std::vector<std::string> listNamesByExtension(const std::string &dir, const std:
 // resolve on bytes.
 std::string resolveName(const std::string &dir, const std::string &name);
 bool isDirAt(const std::string &path);
+// A folder held open, so that many files in it are listed and read without the system
+// walking the folder's path again for each of them.
+class Folder {
+public:
+    explicit Folder(const std::string &path);
+    ~Folder();
+    Folder(const Folder &) = delete;
+    Folder &operator=(const Folder &) = delete;
+    bool isOpen() const { return fd_ >= 0; }
+    // As listNamesByExtension.
+    std::vector<std::string> namesByExtension(const std::string &ext) const;
+    // As readFileAt for the file of that name in the folder.
+    bool read(const std::string &name, std::string &bytes) const;
+
+private:
+    int fd_ = -1;
+};
+
 // A stored name for display: decoded as UTF-8 when it is valid UTF-8, else as Latin-1.
 QString displayName(const std::string &name);
 // The bytes of a path built from listed names: a component that displayName gave as Latin-1
