@@ -154,7 +154,7 @@ public:
     }
 
 private:
-    static constexpr size_t BlockSize = 256 * 1024;
+    static constexpr size_t BlockSize = 64 * 1024;
 
     bool refill(size_t n)
     {

@@ -136,8 +136,11 @@ ClassNode *ClassTree::Add(ClassNode *parent, std::string text)
     n->seq_ = nextSeq_++;
     (parent ? parent->children_ : top_).push_back(n);
     IndexAdd(byName_, Field::Name, n);
-    if (orderValid_ && !parent) {
-        // Appending at the top level keeps every other position: number it in place.
+    // A node that lands at the end of the pre-order keeps every other position: it is
+    // numbered in place. So it is when its parent's subtree ends the order, as it always does
+    // while a tree is read in pre-order (the cache); the walk up from the last node stops at
+    // the parent, and once the order is invalid nothing is walked.
+    if (orderValid_ && (!parent || (!order_.empty() && InSubtree(order_.back(), parent)))) {
         n->pos_ = int(order_.size());
         order_.push_back(n);
     } else {
