@@ -2,8 +2,8 @@
 # Times Tolm's first start on a game folder: from exec to ClassHierarchy.tolm written, the median
 # of RUNS starts, each from a game without a cache. Runs offscreen unless DISPLAY is set.
 #   bench/first_start.sh GAME_FOLDER TOLM_BINARY [RUNS]
-# Prints the median in milliseconds; with KEEP=DIR it also copies the cache and the Output
-# window's lines (Tolm.log is not written, so the cache alone is kept) of the last run to DIR.
+# Prints the median in milliseconds; with KEEP=DIR it also copies the last run's cache file to
+# DIR, to compare the bytes of two builds. A generated game: bench/make_game.py.
 set -euo pipefail
 game=$1
 bin=$2
