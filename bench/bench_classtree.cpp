@@ -110,12 +110,18 @@ void BM_LoadCache(benchmark::State &state)
         ClassScan::ScanPackages(tree, g.dir->path(), g.packages, {});
         ClassStream::SaveToFile(tree, g.cache);
     }
-    ClassTree tree;
+    // Each load goes into a fresh model, as at start-up; freeing it is not timed.
+    int count = 0;
     for (auto _ : state) {
-        ClassStream::LoadFromFile(tree, g.cache);
-        benchmark::DoNotOptimize(tree.Item(tree.Count() - 1));
+        auto tree = std::make_unique<ClassTree>();
+        ClassStream::LoadFromFile(*tree, g.cache);
+        benchmark::DoNotOptimize(tree->Item(tree->Count() - 1));
+        count = tree->Count();
+        state.PauseTiming();
+        tree.reset();
+        state.ResumeTiming();
     }
-    state.counters["per_class"] = benchmark::Counter(double(tree.Count()) * double(state.iterations()),
+    state.counters["per_class"] = benchmark::Counter(double(count) * double(state.iterations()),
                                                      benchmark::Counter::kIsRate |
                                                          benchmark::Counter::kInvert);
 }

@@ -4,7 +4,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 TOLM_DEMO=1 bash scripts/setup.sh
-bash scripts/build.sh
+# The program alone: the tests and benchmarks are built by scripts/test.sh.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE="${TOLM_BUILD_TYPE:-RelWithDebInfo}"
+cmake --build build -j"$(nproc)" --target Tolm
 rm -rf build/demo
 mkdir -p build/demo
 cp -a examples/SampleGame build/demo/SampleGame

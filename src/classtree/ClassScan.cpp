@@ -6,10 +6,16 @@
 
 namespace ClassScan {
 
+std::string ClassesFolderAt(const QString &gamePath, const std::string &package)
+{
+    // On the names' bytes: a package folder whose name is not valid UTF-8 is found as well.
+    const std::string pkgDir = FileSystem::resolveName(QFile::encodeName(gamePath).toStdString(), package);
+    return FileSystem::resolveName(pkgDir, "Classes");
+}
+
 QString ClassesFolder(const QString &gamePath, const std::string &package)
 {
-    QString pkgDir = FileSystem::resolve(gamePath, QFile::decodeName(QByteArray::fromStdString(package)));
-    return FileSystem::resolve(pkgDir, "Classes");
+    return QFile::decodeName(QByteArray::fromStdString(ClassesFolderAt(gamePath, package)));
 }
 
 ClassNode *AddClass(ClassTree &tree, const std::string &package, const std::string &fileName,
@@ -40,22 +46,34 @@ ClassNode *AddClass(ClassTree &tree, const std::string &package, const std::stri
 void AddClassFile(ClassTree &tree, const std::string &package, const QString &fileName,
                   const Hooks &hooks)
 {
-    HeaderParser::Names names = HeaderParser::ParseClassHeader(fileName);
-    AddClass(tree, package, QFile::encodeName(fileName).toStdString(), names, hooks);
+    AddClassFileAt(tree, package, QFile::encodeName(fileName).toStdString(), hooks);
+}
+
+void AddClassFileAt(ClassTree &tree, const std::string &package, const std::string &path,
+                    const Hooks &hooks)
+{
+    AddClass(tree, package, path, HeaderParser::ParseClassHeaderAt(path), hooks);
 }
 
 void ScanPackage(ClassTree &tree, const QString &gamePath, const std::string &package,
                  const Hooks &hooks)
 {
-    const QString dir = ClassesFolder(gamePath, package);
-    if (!FileSystem::isDir(dir))
+    const std::string dir = ClassesFolderAt(gamePath, package);
+    const FileSystem::Folder folder(dir);
+    if (!folder.isOpen())
         return;
-    for (const QString &name : FileSystem::listByExtension(dir, "vsc")) {
-        if (name.startsWith('.')) // hidden
+    std::string bytes;
+    for (const std::string &name : folder.namesByExtension("vsc")) {
+        if (name[0] == '.') // hidden
             continue;
         if (hooks.log)
-            hooks.log("Parsing " + package + "." + QFile::encodeName(name).toStdString());
-        AddClassFile(tree, package, dir + "/" + name, hooks);
+            hooks.log("Parsing " + package + "." + name);
+        const std::string path = dir + "/" + name;
+        // Read inside the open folder; a file that cannot be read is reported as on its own.
+        const HeaderParser::Names names = folder.read(name, bytes)
+                                              ? HeaderParser::ParseClassHeaderText(bytes)
+                                              : HeaderParser::ParseClassHeaderAt(path);
+        AddClass(tree, package, path, names, hooks);
     }
 }
 
@@ -73,8 +91,7 @@ bool ReparseClass(ClassTree &tree, int pos)
     ClassNode *node = tree.Item(pos);
     if (!node)
         return false;
-    HeaderParser::Names names =
-        HeaderParser::ParseClassHeader(QFile::decodeName(QByteArray::fromStdString(node->FileName())));
+    HeaderParser::Names names = HeaderParser::ParseClassHeaderAt(node->FileName());
     if (FileSystem::sameTextAscii(names.ParentName, node->ParentName()))
         return false;
     ClassNode *parent = tree.FindNode(names.ParentName, std::string());

@@ -17,6 +17,8 @@ struct Hooks {
 
 // The folder of a package's class sources, its names found without regard to letter case.
 QString ClassesFolder(const QString &gamePath, const std::string &package);
+// The same as the bytes the file system stores.
+std::string ClassesFolderAt(const QString &gamePath, const std::string &package);
 
 // Inserts one class whose header gave names: left out (nullptr) when it has no parent and is
 // not the root "Object", or when its package already holds the name; otherwise placed under
@@ -26,6 +28,8 @@ ClassNode *AddClass(ClassTree &tree, const std::string &package, const std::stri
 // Parses the file and inserts it. Throws EFileError when it cannot be read.
 void AddClassFile(ClassTree &tree, const std::string &package, const QString &fileName,
                   const Hooks &hooks);
+void AddClassFileAt(ClassTree &tree, const std::string &package, const std::string &path,
+                    const Hooks &hooks);
 // Every *.vsc of the package's Classes folder, in name order.
 void ScanPackage(ClassTree &tree, const QString &gamePath, const std::string &package,
                  const Hooks &hooks);

@@ -3,7 +3,13 @@
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
 
+#include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 namespace ClassStream {
 namespace {
@@ -108,45 +114,81 @@ void writeRecord(std::string &out, const ClassNode *n, char *buf)
     out.append(buf, RecordSize);
 }
 
+// The stream behind the magic, from memory or read from a file in blocks: a large cache is
+// read once, a block at a time, and stays in the processor's cache while it is taken apart.
 class Reader {
 public:
-    explicit Reader(const std::string &b) : b_(b) {}
-    void need(size_t n) const
+    // Bytes already in memory.
+    explicit Reader(std::string_view b) : data_(b.data()), end_(b.data() + b.size()) {}
+    // Bytes still to be read from fd, after those in start.
+    Reader(int fd, std::string_view start) : fd_(fd), block_(BlockSize)
     {
-        if (b_.size() - p_ < n)
+        std::memcpy(block_.data(), start.data(), start.size());
+        data_ = block_.data();
+        end_ = data_ + start.size();
+    }
+    void need(size_t n)
+    {
+        if (size_t(end_ - data_) < n && !refill(n))
             throw EStreamError("Stream read error");
     }
     int32_t readInt()
     {
         need(4);
-        int32_t v = getInt(b_.data() + p_, 0);
-        p_ += 4;
+        int32_t v = getInt(data_, 0);
+        data_ += 4;
         return v;
     }
     unsigned char readByte()
     {
         need(1);
-        return (unsigned char)b_[p_++];
+        return (unsigned char)*data_++;
     }
-    void readInto(char *buf, size_t n)
+    // The next n bytes, valid until the next read.
+    const char *take(size_t n)
     {
         need(n);
-        std::memcpy(buf, b_.data() + p_, n);
-        p_ += n;
+        const char *at = data_;
+        data_ += n;
+        return at;
     }
 
 private:
-    const std::string &b_;
-    size_t p_ = 5; // behind the magic
+    static constexpr size_t BlockSize = 64 * 1024;
+
+    bool refill(size_t n)
+    {
+        if (fd_ < 0)
+            return false;
+        const size_t left = size_t(end_ - data_);
+        std::memmove(block_.data(), data_, left);
+        size_t have = left;
+        while (have < n) {
+            const ssize_t got = ::read(fd_, block_.data() + have, block_.size() - have);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                break;
+            have += size_t(got);
+        }
+        data_ = block_.data();
+        end_ = data_ + have;
+        return have >= n;
+    }
+
+    int fd_ = -1;
+    std::vector<char> block_;
+    const char *data_;
+    const char *end_;
 };
 
 // Reads one node entry into a new node under parent; returns it with its child count.
-ClassNode *readRecord(Reader &r, ClassTree &tree, ClassNode *parent, char *buf, int32_t &children,
+ClassNode *readRecord(Reader &r, ClassTree &tree, ClassNode *parent, int32_t &children,
                       bool &expanded)
 {
     if (r.readInt() != RecordSize)
         throw EStreamError("Stream read error");
-    r.readInto(buf, RecordSize);
+    const char *buf = r.take(RecordSize);
     ClassNode *n = tree.Add(parent, getShortString(buf, OffText, 255));
     tree.SetClassFields(n, getShortString(buf, OffClassName, 255),
                         getShortString(buf, OffParentName, 255),
@@ -178,13 +220,11 @@ ClassNode *readRecord(Reader &r, ClassTree &tree, ClassNode *parent, char *buf, 
     return n;
 }
 
-void readBinary(const std::string &bytes, ClassTree &tree)
+void readBinary(Reader &r, size_t size, ClassTree &tree)
 {
-    Reader r(bytes);
+    tree.Reserve(size / (4 + RecordSize));
     tree.TopCheckType = r.readByte();
     int32_t topCount = r.readInt();
-    std::string buffer(RecordSize, '\0');
-    char *buf = buffer.data();
     // Each open node with the children it still has to read. The stack grows with the depth
     // actually read, never with a count taken from the file.
     struct Open {
@@ -196,7 +236,7 @@ void readBinary(const std::string &bytes, ClassTree &tree)
     for (int32_t i = 0; i < topCount; ++i) {
         int32_t kids;
         bool exp;
-        ClassNode *n = readRecord(r, tree, nullptr, buf, kids, exp);
+        ClassNode *n = readRecord(r, tree, nullptr, kids, exp);
         stack.push_back({n, kids, exp});
         while (!stack.empty()) {
             Open &top = stack.back();
@@ -208,7 +248,7 @@ void readBinary(const std::string &bytes, ClassTree &tree)
             }
             --top.left;
             ClassNode *parent = top.node;
-            ClassNode *c = readRecord(r, tree, parent, buf, kids, exp);
+            ClassNode *c = readRecord(r, tree, parent, kids, exp);
             stack.push_back({c, kids, exp});
         }
     }
@@ -259,10 +299,12 @@ void Read(const std::string &bytes, ClassTree &tree)
 {
     tree.Clear();
     tree.TopCheckType = 0;
-    if (bytes.size() >= 5 && std::memcmp(bytes.data(), Magic, 5) == 0)
-        readBinary(bytes, tree);
-    else
+    if (bytes.size() >= 5 && std::memcmp(bytes.data(), Magic, 5) == 0) {
+        Reader r(std::string_view(bytes).substr(5));
+        readBinary(r, bytes.size(), tree);
+    } else {
         readText(bytes, tree);
+    }
 }
 
 void SaveToFile(const ClassTree &tree, const QString &path)
@@ -273,8 +315,40 @@ void SaveToFile(const ClassTree &tree, const QString &path)
 
 void LoadFromFile(ClassTree &tree, const QString &path)
 {
+    const std::string name = FileSystem::storedPath(path);
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    struct stat st;
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (fd >= 0)
+            ::close(fd);
+        throw EFileError("Cannot open file " + path.toStdString());
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    // The magic decides the form; the text form is read whole.
+    char head[5];
+    size_t got = 0;
+    while (got < sizeof head) {
+        const ssize_t n = ::read(fd, head + got, sizeof head - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throw EFileError("Cannot open file " + path.toStdString());
+        if (n == 0)
+            break;
+        got += size_t(n);
+    }
+    if (got == sizeof head && std::memcmp(head, Magic, 5) == 0) {
+        tree.Clear();
+        tree.TopCheckType = 0;
+        Reader r(fd, std::string_view());
+        readBinary(r, size_t(st.st_size), tree);
+        return;
+    }
     std::string bytes;
-    if (!FileSystem::readFile(path, bytes))
+    if (!FileSystem::readFileAt(name, bytes))
         throw EFileError("Cannot open file " + path.toStdString());
     Read(bytes, tree);
 }

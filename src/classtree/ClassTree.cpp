@@ -3,6 +3,7 @@
 #include "platform/FileSystem.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -11,9 +12,37 @@ inline unsigned char fold(unsigned char c)
     return (c >= 'a' && c <= 'z') ? (unsigned char)(c - 'a' + 'A') : c;
 }
 
-std::string key(const std::string &s)
+// A to Z for a to z in each byte of a word; other bytes, those from 0x80 up included, stay.
+inline uint64_t foldWord(uint64_t w)
 {
-    return FileSystem::upperAscii(s);
+    constexpr uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+    const uint64_t low7 = w & ~highs;
+    const uint64_t atLeastA = low7 + (0x80 - 'a') * ones;
+    const uint64_t aboveZ = low7 + (0x80 - 'z' - 1) * ones;
+    const uint64_t lower = atLeastA & ~aboveZ & ~w & highs;
+    return w ^ (lower >> 2);
+}
+
+// A hash of the bytes with a to z taken as A to Z, eight bytes at a time.
+size_t foldedHash(const std::string &s)
+{
+    uint64_t h = 0x9e3779b97f4a7c15ull ^ s.size();
+    const char *p = s.data();
+    size_t n = s.size();
+    for (; n >= 8; p += 8, n -= 8) {
+        uint64_t w;
+        std::memcpy(&w, p, 8);
+        h = (h ^ foldWord(w)) * 0xff51afd7ed558ccdull;
+        h ^= h >> 32;
+    }
+    if (n) {
+        uint64_t w = 0;
+        std::memcpy(&w, p, n);
+        h = (h ^ foldWord(w)) * 0xff51afd7ed558ccdull;
+    }
+    h ^= h >> 29;
+    h *= 0xc4ceb9fe1a85ec53ull;
+    return size_t(h ^ (h >> 32));
 }
 
 int depthOf(const ClassNode *n)
@@ -46,9 +75,9 @@ void ClassTree::Clear()
 {
     top_.clear();
     nodes_.clear();
-    byName_.clear();
-    byParent_.clear();
-    byFile_.clear();
+    byName_ = Index();
+    byParent_ = Index();
+    byFile_ = Index();
     order_.clear();
     orderValid_ = true;
     nextSeq_ = 1;
@@ -99,17 +128,19 @@ int ClassTree::IndexOf(const ClassNode *node) const
     return node->pos_;
 }
 
-ClassNode *ClassTree::Add(ClassNode *parent, const std::string &text)
+ClassNode *ClassTree::Add(ClassNode *parent, std::string text)
 {
-    nodes_.push_back(std::make_unique<ClassNode>());
-    ClassNode *n = nodes_.back().get();
-    n->text_ = text;
+    ClassNode *n = &nodes_.emplace_back();
+    n->text_ = std::move(text);
     n->parent_ = parent;
     n->seq_ = nextSeq_++;
     (parent ? parent->children_ : top_).push_back(n);
-    IndexAdd(byName_, key(text), n);
-    if (orderValid_ && !parent) {
-        // Appending at the top level keeps every other position: number it in place.
+    IndexAdd(byName_, Field::Name, n);
+    // A node that lands at the end of the pre-order keeps every other position: it is
+    // numbered in place. So it is when its parent's subtree ends the order, as it always does
+    // while a tree is read in pre-order (the cache); the walk up from the last node stops at
+    // the parent, and once the order is invalid nothing is walked.
+    if (orderValid_ && (!parent || (!order_.empty() && InSubtree(order_.back(), parent)))) {
         n->pos_ = int(order_.size());
         order_.push_back(n);
     } else {
@@ -118,23 +149,22 @@ ClassNode *ClassTree::Add(ClassNode *parent, const std::string &text)
     return n;
 }
 
-void ClassTree::SetClassFields(ClassNode *n, const std::string &className,
-                               const std::string &parentName, const std::string &fileName,
-                               const std::string &packageName)
+void ClassTree::SetClassFields(ClassNode *n, std::string className, std::string parentName,
+                               std::string fileName, std::string packageName)
 {
-    n->className_ = className;
-    SetParentName(n, parentName);
-    IndexRemove(byFile_, key(n->fileName_), n);
-    n->fileName_ = fileName;
-    IndexAdd(byFile_, key(n->fileName_), n);
-    n->packageName_ = packageName;
+    n->className_ = std::move(className);
+    SetParentName(n, std::move(parentName));
+    IndexRemove(byFile_, Field::File, n);
+    n->fileName_ = std::move(fileName);
+    IndexAdd(byFile_, Field::File, n);
+    n->packageName_ = std::move(packageName);
 }
 
-void ClassTree::SetParentName(ClassNode *n, const std::string &parentName)
+void ClassTree::SetParentName(ClassNode *n, std::string parentName)
 {
-    IndexRemove(byParent_, key(n->parentName_), n);
-    n->parentName_ = parentName;
-    IndexAdd(byParent_, key(n->parentName_), n);
+    IndexRemove(byParent_, Field::Parent, n);
+    n->parentName_ = std::move(parentName);
+    IndexAdd(byParent_, Field::Parent, n);
 }
 
 std::vector<ClassNode *> &ClassTree::SiblingsOf(ClassNode *node)
@@ -181,9 +211,9 @@ void ClassTree::Sort()
             n->seq_ = nextSeq_++;
     };
     sortList(top_);
-    for (auto &n : nodes_)
-        if (n->children_.size() > 1)
-            sortList(n->children_);
+    for (ClassNode &n : nodes_)
+        if (n.children_.size() > 1)
+            sortList(n.children_);
     orderValid_ = false;
 }
 
@@ -210,66 +240,118 @@ bool ClassTree::Precedes(const ClassNode *a, const ClassNode *b) const
     return x->seq_ < y->seq_;
 }
 
-// Empty keys are never looked up, so they are not indexed.
-void ClassTree::IndexAdd(Index &ix, const std::string &k, ClassNode *n)
+const std::string &ClassTree::KeyOf(const ClassNode *n, Field f)
 {
-    if (!k.empty())
-        ix[k].push_back(n);
+    return f == Field::Name ? n->text_ : f == Field::Parent ? n->parentName_ : n->fileName_;
 }
 
-void ClassTree::IndexRemove(Index &ix, const std::string &k, ClassNode *n)
+ClassNode *&ClassTree::NextOf(ClassNode *n, Field f)
 {
+    return f == Field::Name ? n->nextByName_ : f == Field::Parent ? n->nextByParent_ : n->nextByFile_;
+}
+
+size_t &ClassTree::HashOf(ClassNode *n, Field f)
+{
+    return f == Field::Name ? n->hashName_ : f == Field::Parent ? n->hashParent_ : n->hashFile_;
+}
+
+void ClassTree::Grow(Index &ix, Field f, size_t size)
+{
+    std::vector<ClassNode *> old = std::move(ix.heads);
+    ix.heads.assign(size, nullptr);
+    const size_t mask = size - 1;
+    for (ClassNode *head : old)
+        while (head) {
+            ClassNode *next = NextOf(head, f);
+            ClassNode *&slot = ix.heads[HashOf(head, f) & mask];
+            NextOf(head, f) = slot;
+            slot = head;
+            head = next;
+        }
+}
+
+void ClassTree::Reserve(size_t nodes)
+{
+    size_t size = 64;
+    while (size < nodes)
+        size *= 2;
+    for (auto [ix, f] : {std::pair{&byName_, Field::Name}, std::pair{&byParent_, Field::Parent},
+                         std::pair{&byFile_, Field::File}})
+        if (ix->heads.size() < size)
+            Grow(*ix, f, size);
+}
+
+// Empty keys are never looked up, so they are not indexed. A node is in a chain only while its
+// key is not empty, and it leaves the chain before its key changes.
+void ClassTree::IndexAdd(Index &ix, Field f, ClassNode *n)
+{
+    const std::string &k = KeyOf(n, f);
     if (k.empty())
         return;
-    auto it = ix.find(k);
-    if (it == ix.end())
-        return;
-    auto &v = it->second;
-    auto pos = std::find(v.begin(), v.end(), n);
-    if (pos != v.end())
-        v.erase(pos);
-    if (v.empty())
-        ix.erase(it);
+    if (ix.count + 1 > ix.heads.size())
+        Grow(ix, f, ix.heads.empty() ? 64 : ix.heads.size() * 2);
+    const size_t h = foldedHash(k);
+    HashOf(n, f) = h;
+    ClassNode *&slot = ix.heads[h & (ix.heads.size() - 1)];
+    NextOf(n, f) = slot;
+    slot = n;
+    ++ix.count;
 }
 
-ClassNode *ClassTree::FirstOf(const std::vector<ClassNode *> *list,
+void ClassTree::IndexRemove(Index &ix, Field f, ClassNode *n)
+{
+    const std::string &k = KeyOf(n, f);
+    if (k.empty() || ix.heads.empty())
+        return;
+    for (ClassNode **link = &ix.heads[HashOf(n, f) & (ix.heads.size() - 1)]; *link;
+         link = &NextOf(*link, f))
+        if (*link == n) {
+            *link = NextOf(n, f);
+            NextOf(n, f) = nullptr;
+            --ix.count;
+            return;
+        }
+}
+
+template <typename Fn>
+void ClassTree::ForEachMatch(const Index &ix, Field f, const std::string &key, Fn fn) const
+{
+    if (key.empty() || ix.heads.empty())
+        return;
+    const size_t h = foldedHash(key);
+    for (ClassNode *n = ix.heads[h & (ix.heads.size() - 1)]; n; n = NextOf(n, f))
+        if (HashOf(n, f) == h && FileSystem::sameTextAscii(KeyOf(n, f), key))
+            fn(n);
+}
+
+ClassNode *ClassTree::FirstOf(const Index &ix, Field f, const std::string &key,
                               const std::function<bool(const ClassNode *)> &accept) const
 {
-    if (!list)
-        return nullptr;
     ClassNode *best = nullptr;
-    for (ClassNode *n : *list)
+    ForEachMatch(ix, f, key, [&](ClassNode *n) {
         if (accept(n) && (!best || Precedes(n, best)))
             best = n;
+    });
     return best;
 }
 
 ClassNode *ClassTree::FindNode(const std::string &name, const std::string &package) const
 {
-    if (name.empty())
-        return nullptr;
-    auto it = byName_.find(key(name));
-    return FirstOf(it == byName_.end() ? nullptr : &it->second, [&](const ClassNode *n) {
+    return FirstOf(byName_, Field::Name, name, [&](const ClassNode *n) {
         return package.empty() || n->packageName_ == package;
     });
 }
 
 ClassNode *ClassTree::FindNodeByFile(const std::string &fileName) const
 {
-    if (fileName.empty())
-        return nullptr;
-    auto it = byFile_.find(key(fileName));
-    return FirstOf(it == byFile_.end() ? nullptr : &it->second,
-                   [](const ClassNode *) { return true; });
+    return FirstOf(byFile_, Field::File, fileName, [](const ClassNode *) { return true; });
 }
 
 std::vector<ClassNode *> ClassTree::NodesWithParentName(const std::string &name) const
 {
-    auto it = byParent_.find(key(name));
-    if (it == byParent_.end())
-        return {};
-    std::vector<ClassNode *> out = it->second;
-    std::stable_sort(out.begin(), out.end(),
-                     [this](const ClassNode *a, const ClassNode *b) { return Precedes(a, b); });
+    std::vector<ClassNode *> out;
+    ForEachMatch(byParent_, Field::Parent, name, [&](ClassNode *n) { out.push_back(n); });
+    std::sort(out.begin(), out.end(),
+              [this](const ClassNode *a, const ClassNode *b) { return Precedes(a, b); });
     return out;
 }

@@ -7,11 +7,14 @@
 // decided from their ancestry and their order among siblings, so building a model of n classes
 // costs about n log n instead of n squared. The results are those of a plain walk in pre-order:
 // where several nodes match, the first in pre-order wins.
+//
+// The nodes live in large blocks (a deque), and each index is a hash table whose chains run
+// through the nodes themselves, hashed and compared without regard to letter case on the
+// node's own string: adding a node allocates nothing but its strings.
 #include <cstdint>
+#include <deque>
 #include <functional>
-#include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 class ClassTree;
@@ -63,6 +66,10 @@ private:
     uint64_t seq_ = 0;                  // order among siblings
     mutable int pos_ = -1;
     bool expanded_ = false;
+    // The next node in the same chain of the name, parent-name and file-name indexes.
+    ClassNode *nextByName_ = nullptr, *nextByParent_ = nullptr, *nextByFile_ = nullptr;
+    // The hash of each indexed key, so the tables grow without reading the strings again.
+    size_t hashName_ = 0, hashParent_ = 0, hashFile_ = 0;
 };
 
 // The sort order of node texts: byte by byte, a to z taken as A to Z, other bytes by their
@@ -77,6 +84,8 @@ public:
     ClassTree &operator=(const ClassTree &) = delete;
 
     void Clear();
+    // Makes room for this many nodes in the indexes (a hint; the tables grow as needed).
+    void Reserve(size_t nodes);
     bool Empty() const { return nodes_.empty(); }
     int Count() const { return int(nodes_.size()); }
     // The node at a position, nullptr outside 0 .. Count()-1.
@@ -89,12 +98,11 @@ public:
 
     // Adds a node as the last child of parent, or as the last top-level node when parent is
     // nullptr.
-    ClassNode *Add(ClassNode *parent, const std::string &text);
+    ClassNode *Add(ClassNode *parent, std::string text);
     // Sets the four class strings (the setters only store; nothing is re-sorted).
-    void SetClassFields(ClassNode *node, const std::string &className,
-                        const std::string &parentName, const std::string &fileName,
-                        const std::string &packageName);
-    void SetParentName(ClassNode *node, const std::string &parentName);
+    void SetClassFields(ClassNode *node, std::string className, std::string parentName,
+                        std::string fileName, std::string packageName);
+    void SetParentName(ClassNode *node, std::string parentName);
     // Moves node with its subtree to become the last child of target, which is then expanded.
     // Refused (false) when target is the node itself or lies inside its subtree.
     bool MoveTo(ClassNode *node, ClassNode *target);
@@ -127,15 +135,27 @@ public:
     uint8_t TopCheckType = 0;
 
 private:
-    using Index = std::unordered_map<std::string, std::vector<ClassNode *>>;
-    static void IndexAdd(Index &ix, const std::string &key, ClassNode *n);
-    static void IndexRemove(Index &ix, const std::string &key, ClassNode *n);
-    ClassNode *FirstOf(const std::vector<ClassNode *> *list,
+    // A hash table of node chains; Field names the string and the link it chains through.
+    struct Index {
+        std::vector<ClassNode *> heads; // a power of two in size, or empty
+        size_t count = 0;
+    };
+    enum class Field { Name, Parent, File };
+    static const std::string &KeyOf(const ClassNode *n, Field f);
+    static ClassNode *&NextOf(ClassNode *n, Field f);
+    static size_t &HashOf(ClassNode *n, Field f);
+    static void Grow(Index &ix, Field f, size_t size);
+    static void IndexAdd(Index &ix, Field f, ClassNode *n);
+    static void IndexRemove(Index &ix, Field f, ClassNode *n);
+    // Every node whose key equals key ignoring case, in no particular order.
+    template <typename Fn> void ForEachMatch(const Index &ix, Field f, const std::string &key,
+                                             Fn fn) const;
+    ClassNode *FirstOf(const Index &ix, Field f, const std::string &key,
                        const std::function<bool(const ClassNode *)> &accept) const;
     std::vector<ClassNode *> &SiblingsOf(ClassNode *node);
     void Renumber() const;
 
-    std::vector<std::unique_ptr<ClassNode>> nodes_; // owns every node; children are links
+    std::deque<ClassNode> nodes_; // owns every node; children are links
     std::vector<ClassNode *> top_;
     uint64_t nextSeq_ = 1;
     mutable std::vector<ClassNode *> order_;

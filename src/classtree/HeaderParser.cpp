@@ -5,6 +5,8 @@
 
 #include <QFile>
 
+#include <sys/stat.h>
+
 namespace HeaderParser {
 namespace {
 
@@ -109,11 +111,17 @@ Names ParseClassHeaderText(const std::string &bytes)
 
 Names ParseClassHeader(const QString &fileName)
 {
+    return ParseClassHeaderAt(QFile::encodeName(fileName).toStdString());
+}
+
+Names ParseClassHeaderAt(const std::string &path)
+{
     std::string bytes;
-    if (!FileSystem::readFile(fileName, bytes)) {
-        if (!FileSystem::exists(fileName))
-            throw EFileError("File not found: " + fileName.toStdString());
-        throw EFileError("Cannot read file " + fileName.toStdString());
+    if (!FileSystem::readFileAt(path, bytes)) {
+        struct stat st;
+        if (::stat(path.c_str(), &st) != 0)
+            throw EFileError("File not found: " + path);
+        throw EFileError("Cannot read file " + path);
     }
     return ParseClassHeaderText(bytes);
 }

@@ -18,5 +18,7 @@ Names ParseClassHeaderText(const std::string &bytes);
 
 // Reads the whole file and parses it. Throws EFileError when the file cannot be read.
 Names ParseClassHeader(const QString &fileName);
+// The same for a path given as the bytes the file system stores.
+Names ParseClassHeaderAt(const std::string &path);
 
 } // namespace HeaderParser

@@ -4,10 +4,12 @@
 #include "classtree/ClassStream.h"
 #include "classtree/_ClassByPackage.h"
 #include "classtree/_SystemPackages.h"
+#include "platform/Errors.h"
 #include "platform/FileSystem.h"
 #include "platform/UserMessages.h"
 #include "shell/_Loading.h"
 #include "shell/_Main.h"
+#include "shell/_OutputLog.h"
 #include "shell/_Prefs.h"
 
 #include <QAction>
@@ -45,6 +47,19 @@ void log(const QString &msg)
 {
     if (Main)
         Main->LogStatus(msg);
+}
+
+// The scan's lines as LogStatus would show them one by one: no window message runs during the
+// scan, so appending them in one call at its end looks the same and lays out the Output window
+// once instead of once per class.
+void logLines(const QStringList &lines)
+{
+    if (lines.isEmpty() || !Main || !Main->Started)
+        return;
+    if (Loading)
+        Loading->SetStatus(lines.last());
+    if (OutputLog)
+        OutputLog->AppendLines(lines);
 }
 
 // The view's copy of a model node: its text and the four class strings.
@@ -216,12 +231,19 @@ void THierarchy::notifyModelChanged()
 
 void THierarchy::LoadFromFile(const QString &path)
 {
+    complete_ = false;
     try {
         ClassStream::LoadFromFile(ClassTree, path);
+    } catch (const EStreamError &) {
+        // A short cache written from this partial model, or read again, would go unnoticed.
+        QFile::remove(path);
+        notifyModelChanged();
+        throw;
     } catch (...) {
         notifyModelChanged();
         throw;
     }
+    complete_ = true;
     notifyModelChanged();
 }
 
@@ -232,7 +254,10 @@ void THierarchy::RebuildHierarchy()
         return;
     busy_ = true;
     bool cleared = false;
+    QStringList parsed;
     auto finish = [&] {
+        logLines(parsed);
+        parsed.clear();
         if (Loading)
             Loading->HideSplash();
         QApplication::restoreOverrideCursor();
@@ -246,12 +271,16 @@ void THierarchy::RebuildHierarchy()
             Loading->ShowSplash();
         QCoreApplication::processEvents();
 
+        complete_ = false;
         ClassTree.Clear();
         ClassView->clear();
         cleared = true;
         ClassScan::Hooks hooks;
-        hooks.log = [](const std::string &s) { log(display(s)); };
-        hooks.showInfo = [](const std::string &s) {
+        hooks.log = [&parsed](const std::string &s) { parsed.append(display(s)); };
+        hooks.showInfo = [&parsed](const std::string &s) {
+            // A message box lets the window paint: the lines so far are shown first.
+            logLines(parsed);
+            parsed.clear();
             if (Prefs)
                 Prefs->ShowInfo(display(s));
             else
@@ -261,6 +290,9 @@ void THierarchy::RebuildHierarchy()
             SystemPackages ? SystemPackages->EditPackNames() : std::vector<std::string>();
         const QString gamePath = Main ? Main->GamePath : QString();
         ClassScan::ScanPackages(ClassTree, gamePath, packages, hooks);
+        logLines(parsed);
+        parsed.clear();
+        complete_ = true;
         ClassStream::SaveToFile(ClassTree, CachePath());
         BuildView();
         if (ClassByPackage)
@@ -292,7 +324,8 @@ void THierarchy::ReparseClass(int position)
     BuildView();
     if (ClassByPackage)
         ClassByPackage->FillFromTree(ClassTree);
-    ClassStream::SaveToFile(ClassTree, CachePath());
+    if (complete_)
+        ClassStream::SaveToFile(ClassTree, CachePath());
 }
 
 QString THierarchy::DescribeClass(int position) const

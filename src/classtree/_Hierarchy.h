@@ -38,7 +38,9 @@ public:
     // Where the views send the files they open; by default the main window's OpenFile.
     std::function<void(const QString &)> OpenFileFn;
 
-    // Replaces the class model with the content of the cache file (ClassHierarchy.tolm).
+    // Replaces the class model with the content of the cache file (ClassHierarchy.tolm). A
+    // damaged file leaves what was read in the model, which then does not count as loaded, and
+    // is removed so that the next start rebuilds from the sources.
     void LoadFromFile(const QString &path);
     void BuildView();
     void RebuildHierarchy();
@@ -70,6 +72,8 @@ private:
     void notifyModelChanged();
     void layoutStatus();
     bool busy_ = false; // a rebuild or re-link is under way
+    // The model holds a whole load or rebuild; only then may a re-link write the cache.
+    bool complete_ = false;
 };
 
 extern THierarchy *Hierarchy;

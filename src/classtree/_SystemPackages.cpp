@@ -198,14 +198,18 @@ void TSystemPackages::FillEditPacks()
 void TSystemPackages::FillAvailablePackages()
 {
     AvailablePackages->clear();
-    const QString sys = FileSystem::resolve(Main->GamePath, "System");
-    for (const QString &entry : FileSystem::list(sys, FileSystem::ListKind::All)) {
-        const int dot = entry.lastIndexOf('.');
-        if (dot < 0 || entry.mid(dot + 1).compare("vlp", Qt::CaseInsensitive) != 0)
+    // On the names' bytes, so a name that is not valid UTF-8 is listed (as Latin-1) and its
+    // sources are found.
+    const std::string gamePath = QFile::encodeName(Main->GamePath).toStdString();
+    const std::string sys = FileSystem::resolveName(gamePath, "System");
+    for (const std::string &entry : FileSystem::listNames(sys, FileSystem::ListKind::All)) {
+        const size_t dot = entry.rfind('.');
+        if (dot == std::string::npos || !FileSystem::sameTextAscii(entry.substr(dot + 1), "vlp"))
             continue;
-        const QString name = entry.left(dot);
-        const QString src = FileSystem::resolve(FileSystem::resolve(Main->GamePath, name), "Classes");
-        addRow(AvailablePackages, name, FileSystem::isDir(src) ? QString("Yes") : QString("   "));
+        const std::string name = entry.substr(0, dot);
+        const std::string src = FileSystem::resolveName(FileSystem::resolveName(gamePath, name), "Classes");
+        addRow(AvailablePackages, FileSystem::displayName(name),
+               FileSystem::isDirAt(src) ? QString("Yes") : QString("   "));
     }
 }
 

@@ -46,15 +46,14 @@ bool isBreak(char c)
 void walk(const QString &folder, const std::string &masks, bool recurse, const WalkHooks &hooks,
           std::set<QString> &entered)
 {
-    const QString real = QFileInfo(folder).canonicalFilePath();
+    const QString real = FileSystem::canonicalPath(folder);
     if (real.isEmpty() || !entered.insert(real).second)
         return;
     for (const QString &name : FileSystem::list(folder, FileSystem::ListKind::All)) {
         if (hooks.cancelled && hooks.cancelled())
             break;
         const QString path = JoinPath(folder, name);
-        const QFileInfo info(path);
-        if (info.isDir()) {
+        if (FileSystem::isDir(path)) {
             if (recurse && !name.startsWith('.'))
                 walk(path, masks, recurse, hooks, entered);
             continue;

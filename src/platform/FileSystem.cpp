@@ -4,10 +4,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,19 +18,103 @@
 
 namespace FileSystem {
 
+namespace {
+
+bool validUtf8(const QByteArray &b)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = utf8.decode(b); // decode() is lazy: the conversion runs here
+    (void)decoded;
+    return !utf8.hasError();
+}
+
+bool present(const std::string &path)
+{
+    struct stat st;
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+} // namespace
+
+std::string storedPath(const QString &path)
+{
+    const std::string plain = QFile::encodeName(path).toStdString();
+    if (present(plain))
+        return plain;
+    // displayName gives a name that is not valid UTF-8 as Latin-1: each such component is
+    // turned back into its bytes where those are on disk.
+    std::string cur;
+    const QStringList parts = path.split('/');
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        if (i > 0)
+            cur += '/';
+        const QString &c = parts[i];
+        const QByteArray utf8 = c.toUtf8();
+        std::string next = cur + utf8.toStdString();
+        bool latin1 = std::all_of(c.begin(), c.end(), [](QChar ch) { return ch.unicode() < 256; });
+        if (latin1 && !c.isEmpty() && !present(next)) {
+            const QByteArray raw = c.toLatin1();
+            if (!validUtf8(raw) && present(cur + raw.toStdString()))
+                next = cur + raw.toStdString();
+        }
+        cur = std::move(next);
+    }
+    return cur;
+}
+
 bool readFile(const QString &path, std::string &bytes)
 {
-    QFileInfo fi(path);
-    if (!fi.isFile())
+    if (readFileAt(QFile::encodeName(path).toStdString(), bytes))
+        return true;
+    const std::string stored = storedPath(path);
+    return stored != QFile::encodeName(path).toStdString() && readFileAt(stored, bytes);
+}
+
+namespace {
+
+// Reads the open file fd whole into bytes and closes it.
+bool readOpenFile(int fd, std::string &bytes)
+{
+    if (fd < 0)
         return false;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
         return false;
-    QByteArray data = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        return false;
-    bytes.assign(data.constData(), size_t(data.size()));
+    }
+    std::string data;
+    // One byte more than the size, so a file that has grown since is noticed and read on.
+    data.resize(size_t(st.st_size) + 1);
+    size_t done = 0;
+    for (;;) {
+        if (done == data.size())
+            data.resize(data.size() * 2);
+        const ssize_t n = ::read(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            ::close(fd);
+            return false;
+        }
+        if (n == 0)
+            break;
+        done += size_t(n);
+    }
+    ::close(fd);
+    data.resize(done);
+    bytes = std::move(data);
     return true;
+}
+
+// Read-only, and a FIFO must not block the read.
+constexpr int ReadFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
+
+} // namespace
+
+bool readFileAt(const std::string &path, std::string &bytes)
+{
+    // One open, one fstat and reads straight into the result: this runs once per class source.
+    return readOpenFile(::open(path.c_str(), ReadFlags), bytes);
 }
 
 namespace {
@@ -125,7 +212,23 @@ bool isFile(const QString &path)
 
 bool isDir(const QString &path)
 {
-    return QFileInfo(path).isDir();
+    const QFileInfo fi(path);
+    if (fi.isDir())
+        return true;
+    return !fi.exists() && isDirAt(storedPath(path));
+}
+
+QString canonicalPath(const QString &path)
+{
+    const QString plain = QFileInfo(path).canonicalFilePath();
+    if (!plain.isEmpty())
+        return plain;
+    char *real = ::realpath(storedPath(path).c_str(), nullptr);
+    if (!real)
+        return QString();
+    const QString out = displayName(real);
+    std::free(real);
+    return out;
 }
 
 bool isReadOnly(const QString &path)
@@ -142,35 +245,132 @@ qint64 fileSize(const QString &path)
     return fi.exists() ? fi.size() : -1;
 }
 
+namespace {
+
+std::vector<std::string> listOpenFolder(DIR *d, ListKind kind)
+{
+    std::vector<std::string> names;
+    if (!d)
+        return names;
+    const int dfd = ::dirfd(d);
+    while (struct dirent *e = ::readdir(d)) {
+        const char *n = e->d_name;
+        if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))
+            continue;
+        if (kind != ListKind::All) {
+            bool folder = e->d_type == DT_DIR;
+            if (e->d_type == DT_UNKNOWN || e->d_type == DT_LNK) {
+                struct stat st;
+                folder = ::fstatat(dfd, n, &st, 0) == 0 && S_ISDIR(st.st_mode);
+            }
+            if (folder != (kind == ListKind::Dirs))
+                continue;
+        }
+        names.emplace_back(n);
+    }
+    ::closedir(d);
+    // Byte order of the stored names, so every run lists the same way.
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void keepExtension(std::vector<std::string> &names, const std::string &ext)
+{
+    std::erase_if(names, [&](const std::string &name) {
+        const size_t dot = name.rfind('.');
+        return dot == std::string::npos ||
+               !sameTextAscii(std::string_view(name).substr(dot + 1), ext);
+    });
+}
+
+} // namespace
+
+std::vector<std::string> listNames(const std::string &dir, ListKind kind)
+{
+    return listOpenFolder(::opendir(dir.c_str()), kind);
+}
+
+Folder::Folder(const std::string &path)
+    : fd_(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+{
+}
+
+Folder::~Folder()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+std::vector<std::string> Folder::namesByExtension(const std::string &ext) const
+{
+    if (fd_ < 0)
+        return {};
+    // The listing gets a descriptor of its own: closedir closes it.
+    const int own = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+    DIR *d = own >= 0 ? ::fdopendir(own) : nullptr;
+    if (!d && own >= 0)
+        ::close(own);
+    if (d)
+        ::rewinddir(d);
+    std::vector<std::string> out = listOpenFolder(d, ListKind::Files);
+    keepExtension(out, ext);
+    return out;
+}
+
+bool Folder::read(const std::string &name, std::string &bytes) const
+{
+    return fd_ >= 0 && readOpenFile(::openat(fd_, name.c_str(), ReadFlags), bytes);
+}
+
+std::vector<std::string> listNamesByExtension(const std::string &dir, const std::string &ext)
+{
+    std::vector<std::string> out = listNames(dir, ListKind::Files);
+    keepExtension(out, ext);
+    return out;
+}
+
+QString displayName(const std::string &name)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString s = utf8.decode(QByteArrayView(name.data(), qsizetype(name.size())));
+    if (!utf8.hasError())
+        return s;
+    return QString::fromLatin1(name.data(), qsizetype(name.size()));
+}
+
 QStringList list(const QString &dir, ListKind kind)
 {
-    QDir::Filters filters = QDir::NoDotAndDotDot | QDir::Hidden | QDir::System;
-    if (kind == ListKind::Files)
-        filters |= QDir::Files;
-    else if (kind == ListKind::Dirs)
-        filters |= QDir::Dirs;
-    else
-        filters |= QDir::Files | QDir::Dirs;
-    QStringList names = QDir(dir).entryList(filters, QDir::NoSort);
-    // Byte order of the local names, so every run lists the same way.
-    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
-        return QFile::encodeName(a) < QFile::encodeName(b);
-    });
-    return names;
+    QStringList out;
+    for (const std::string &name : listNames(storedPath(dir), kind))
+        out << displayName(name);
+    return out;
 }
 
 QStringList listByExtension(const QString &dir, const QString &ext)
 {
     QStringList out;
-    const std::string want = upperAscii(QFile::encodeName(ext).toStdString());
-    for (const QString &name : list(dir, ListKind::Files)) {
-        int dot = name.lastIndexOf('.');
-        if (dot < 0)
-            continue;
-        if (upperAscii(QFile::encodeName(name.mid(dot + 1)).toStdString()) == want)
-            out << name;
-    }
+    for (const std::string &name : listNamesByExtension(storedPath(dir),
+                                                        QFile::encodeName(ext).toStdString()))
+        out << displayName(name);
     return out;
+}
+
+bool isDirAt(const std::string &path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string resolveName(const std::string &dir, const std::string &name)
+{
+    const std::string exact = dir.empty() ? name : dir + "/" + name;
+    struct stat st;
+    if (::lstat(exact.c_str(), &st) == 0)
+        return exact;
+    for (const std::string &entry : listNames(dir, ListKind::All))
+        if (sameTextAscii(entry, name))
+            return dir + "/" + entry;
+    return exact;
 }
 
 QString resolve(const QString &dir, const QString &name)
@@ -179,9 +379,9 @@ QString resolve(const QString &dir, const QString &name)
     if (QFileInfo::exists(exact))
         return exact;
     const std::string want = QFile::encodeName(name).toStdString();
-    for (const QString &entry : list(dir, ListKind::All)) {
-        if (sameTextAscii(QFile::encodeName(entry).toStdString(), want))
-            return dir + "/" + entry;
+    for (const std::string &entry : listNames(storedPath(dir), ListKind::All)) {
+        if (sameTextAscii(entry, want))
+            return dir + "/" + displayName(entry);
     }
     return exact;
 }
@@ -222,7 +422,7 @@ std::string upperAscii(std::string s)
     return s;
 }
 
-bool sameTextAscii(const std::string &a, const std::string &b)
+bool sameTextAscii(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
         return false;

@@ -5,11 +5,15 @@
 #include <QString>
 #include <QStringList>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace FileSystem {
 
 // Reads the whole file into bytes. False (and bytes untouched) when it cannot be read.
 bool readFile(const QString &path, std::string &bytes);
+// The same for a path given as the bytes the file system stores.
+bool readFileAt(const std::string &path, std::string &bytes);
 // Writes the whole file through a temporary file in the same folder and a rename, keeping the
 // permissions of a file it replaces. A read-only file is not replaced. sync=false skips the
 // flush to disk (for files that are written often, such as the settings file).
@@ -30,17 +34,50 @@ QString resolve(const QString &dir, const QString &name);
 // Resolves each component of a relative path below dir the same way.
 QString resolvePath(const QString &dir, const QString &relative);
 
-// Entries of dir in name order (byte order of the names). Files only, folders only, or both.
+// Entries of dir in name order (byte order of the names). Files only, folders only, or both;
+// a link counts as what it points to, a broken link as a file. Every entry is listed, also one
+// whose name is not valid UTF-8: the QString forms give such a name as Latin-1 (displayName).
 enum class ListKind { Files, Dirs, All };
 QStringList list(const QString &dir, ListKind kind);
 // Files in dir whose extension (without dot) equals ext without regard to letter case.
 QStringList listByExtension(const QString &dir, const QString &ext);
+// The same on the names' bytes, for paths built from them.
+std::vector<std::string> listNames(const std::string &dir, ListKind kind);
+std::vector<std::string> listNamesByExtension(const std::string &dir, const std::string &ext);
+// resolve on bytes.
+std::string resolveName(const std::string &dir, const std::string &name);
+bool isDirAt(const std::string &path);
+// A folder held open, so that many files in it are listed and read without the system
+// walking the folder's path again for each of them.
+class Folder {
+public:
+    explicit Folder(const std::string &path);
+    ~Folder();
+    Folder(const Folder &) = delete;
+    Folder &operator=(const Folder &) = delete;
+    bool isOpen() const { return fd_ >= 0; }
+    // As listNamesByExtension.
+    std::vector<std::string> namesByExtension(const std::string &ext) const;
+    // As readFileAt for the file of that name in the folder.
+    bool read(const std::string &name, std::string &bytes) const;
+
+private:
+    int fd_ = -1;
+};
+
+// A stored name for display: decoded as UTF-8 when it is valid UTF-8, else as Latin-1.
+QString displayName(const std::string &name);
+// The bytes of a path built from listed names: a component that displayName gave as Latin-1
+// is turned back into its stored bytes. readFile and isDir take such paths as well.
+std::string storedPath(const QString &path);
+// The canonical form of such a path; empty when it does not exist.
+QString canonicalPath(const QString &path);
 
 // Copies src to dst through a temporary file and a rename, keeping src's modification time.
 bool copyKeepTime(const QString &src, const QString &dst, QString *error = nullptr);
 
 // Letter case for the game's names: a to z equal A to Z; every other byte equals only itself.
-bool sameTextAscii(const std::string &a, const std::string &b);
+bool sameTextAscii(std::string_view a, std::string_view b);
 std::string upperAscii(std::string s);
 
 } // namespace FileSystem

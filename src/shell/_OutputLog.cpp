@@ -39,6 +39,15 @@ void TOutputLog::AppendLine(const QString &text)
     Output->verticalScrollBar()->setValue(Output->verticalScrollBar()->maximum());
 }
 
+void TOutputLog::AppendLines(const QStringList &texts)
+{
+    if (texts.isEmpty())
+        return;
+    // One paragraph per text, as line by line: the document splits the joined text at '\n'.
+    Output->appendPlainText(texts.join('\n'));
+    Output->verticalScrollBar()->setValue(Output->verticalScrollBar()->maximum());
+}
+
 QStringList TOutputLog::Lines() const
 {
     QString t = Output->toPlainText();

@@ -13,6 +13,8 @@ public:
     QPlainTextEdit *Output = nullptr;
     // Appends text as a new last line, as plain text.
     void AppendLine(const QString &text);
+    // Appends each text as a new last line, laid out once for all of them.
+    void AppendLines(const QStringList &texts);
     QStringList Lines() const;
 };
 

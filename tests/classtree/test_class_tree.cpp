@@ -6,6 +6,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 // The tree as text: one line per node in pre-order, indented by depth, "name@package".
@@ -277,6 +281,81 @@ TEST(ClassScanFiles, ScansInNameOrderAndLogs)
                                              "Parsing Core.b.vsc"}));
     EXPECT_EQ(Shape(t), "Object@Core\n  B@Core\n    A@Core\n");
     EXPECT_EQ(t.Item(2)->FileName(), (dir.path() + "/Core/classes/a.vsc").toStdString());
+}
+
+// A class file and a package folder whose names are cp1252 bytes (not valid UTF-8) are scanned
+// like any other, and the class can be re-read from the file name the model keeps.
+TEST(ClassScanFiles, NamesThatAreNotUtf8AreScanned)
+{
+    QTemporaryDir dir;
+    const std::string root = QFile::encodeName(dir.path()).toStdString();
+    const std::string pkg = "Caf\xe9Pkg";
+    ASSERT_EQ(::mkdir((root + "/Core").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir((root + "/Core/Classes").c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir((root + "/" + pkg).c_str(), 0755), 0);
+    ASSERT_EQ(::mkdir((root + "/" + pkg + "/Classes").c_str(), 0755), 0);
+    auto put = [](const std::string &path, const std::string &text) {
+        FILE *f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::fclose(f);
+    };
+    // The temporary folder cannot remove names Qt cannot decode: they go first.
+    struct Cleanup {
+        std::string root, pkg;
+        ~Cleanup()
+        {
+            ::unlink((root + "/Core/Classes/Caf\xe9.vsc").c_str());
+            ::unlink((root + "/" + pkg + "/Classes/Bar.vsc").c_str());
+            ::rmdir((root + "/" + pkg + "/Classes").c_str());
+            ::rmdir((root + "/" + pkg).c_str());
+        }
+    } cleanup{root, pkg};
+    put(root + "/Core/Classes/Object.vsc", "class Object;\r\n");
+    put(root + "/Core/Classes/Caf\xe9.vsc", "// \x93caf\xe9\x94\nclass Cafe extends Object;\n");
+    put(root + "/" + pkg + "/Classes/Bar.vsc", "class Bar extends Cafe;\r\n");
+    ClassTree t;
+    std::vector<std::string> log;
+    ClassScan::Hooks h;
+    h.log = [&](const std::string &s) { log.push_back(s); };
+    ClassScan::ScanPackages(t, dir.path(), {"Core", pkg}, h);
+    EXPECT_EQ(Shape(t), "Object@Core\n  Cafe@Core\n    Bar@" + pkg + "\n");
+    EXPECT_EQ(log, (std::vector<std::string>{"Parsing Core.Caf\xe9.vsc", "Parsing Core.Object.vsc",
+                                             "Parsing " + pkg + ".Bar.vsc"}));
+    const int cafe = t.FindClass("Cafe", "");
+    EXPECT_EQ(t.Item(cafe)->FileName(), root + "/Core/Classes/Caf\xe9.vsc");
+    put(root + "/Core/Classes/Caf\xe9.vsc", "class Cafe extends Bar;\n");
+    EXPECT_TRUE(ClassScan::ReparseClass(t, cafe));
+    EXPECT_EQ(t.Item(t.FindClass("Cafe", ""))->ParentName(), "Bar");
+}
+
+// Lookups ignore the case of a to z only, over every byte value and at every position of long
+// and short keys (the index hashes eight bytes at a time).
+TEST(ClassTreeIndex, LetterCaseOnlyAtEveryByte)
+{
+    ClassTree t;
+    std::vector<std::string> keys;
+    for (int c = 1; c < 256; ++c)
+        for (size_t len : {size_t(1), size_t(8), size_t(13)}) {
+            if (c >= 'A' && c <= 'Z') // the same key as its small letter
+                continue;
+            std::string k = std::string(len - 1, 'q') + char(c);
+            keys.push_back(k);
+            t.SetClassFields(t.Add(nullptr, k), k, k, k + ".vsc", "P");
+        }
+    for (const std::string &k : keys) {
+        std::string other = k;
+        for (char &ch : other)
+            if (ch >= 'a' && ch <= 'z')
+                ch = char(ch - 'a' + 'A');
+            else if (ch >= 'A' && ch <= 'Z')
+                ch = char(ch - 'A' + 'a');
+        const ClassNode *n = t.FindNode(other, "");
+        ASSERT_NE(n, nullptr) << int((unsigned char)k.back()) << " len " << k.size();
+        EXPECT_EQ(n->Text(), k);
+        EXPECT_EQ(t.FindNodeByFile(other + ".VSC"), n);
+        EXPECT_EQ(t.NodesWithParentName(other), std::vector<ClassNode *>{const_cast<ClassNode *>(n)});
+    }
 }
 
 } // namespace
