@@ -11,8 +11,12 @@ namespace FileSystem {
 // Reads the whole file into bytes. False (and bytes untouched) when it cannot be read.
 bool readFile(const QString &path, std::string &bytes);
 // Writes the whole file through a temporary file in the same folder and a rename, keeping the
-// permissions of a file it replaces. A read-only file is not replaced. sync=false skips the
-// flush to disk (for files that are written often, such as the settings file).
+// permissions of a file it replaces. Every write is checked, and the rename happens only when
+// all bytes were written (and, with sync, reached the disk); otherwise the file stays as it was
+// and error holds the system's reason ("No space left on device"). A symbolic link at path is
+// written through: the file it names is replaced. A read-only file is not replaced.
+// sync=false skips the flush to disk (for files that are written often, such as the settings
+// file).
 bool writeFileAtomic(const QString &path, const std::string &bytes, bool sync = true,
                      QString *error = nullptr);
 
@@ -36,7 +40,8 @@ QStringList list(const QString &dir, ListKind kind);
 // Files in dir whose extension (without dot) equals ext without regard to letter case.
 QStringList listByExtension(const QString &dir, const QString &ext);
 
-// Copies src to dst through a temporary file and a rename, keeping src's modification time.
+// Copies src to dst the same whole, synced way, keeping src's modification time. Whatever stands
+// at dst is replaced, a symbolic link included; the file a link there names is never written.
 bool copyKeepTime(const QString &src, const QString &dst, QString *error = nullptr);
 
 // Letter case for the game's names: a to z equal A to Z; every other byte equals only itself.
