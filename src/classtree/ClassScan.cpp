@@ -1,4 +1,5 @@
 #include "classtree/ClassScan.h"
+#include "classtree/EditPackages.h"
 
 #include "platform/FileSystem.h"
 
@@ -47,6 +48,12 @@ void AddClassFile(ClassTree &tree, const std::string &package, const QString &fi
 void ScanPackage(ClassTree &tree, const QString &gamePath, const std::string &package,
                  const Hooks &hooks)
 {
+    // A name from the game's ini becomes part of the path that is read.
+    if (!EditPackages::IsSafeName(package)) {
+        if (hooks.log)
+            hooks.log("Skipping package with an unusable name: " + package);
+        return;
+    }
     const QString dir = ClassesFolder(gamePath, package);
     if (!FileSystem::isDir(dir))
         return;
