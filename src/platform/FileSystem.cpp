@@ -6,8 +6,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <climits>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -98,7 +98,7 @@ bool writeWhole(const QString &path, const std::string &bytes, bool sync, bool f
     }
 
     QByteArray tmp = target + ".tmpXXXXXX";
-    const int fd = ::mkstemp(tmp.data());
+    const int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
     if (fd < 0)
         return failWith(errno, error);
     auto abandon = [&](int e) {
@@ -134,7 +134,9 @@ bool writeWhole(const QString &path, const std::string &bytes, bool sync, bool f
     if (sync) {
         // The rename itself reaches the disk with its folder; the file is in place either way.
         const int slash = target.lastIndexOf('/');
-        const QByteArray dir = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : target.left(slash);
+        const QByteArray dir = slash < 0    ? QByteArray(".")
+                               : slash == 0 ? QByteArray("/")
+                                            : target.left(slash);
         const int dfd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (dfd >= 0) {
             ::fsync(dfd);

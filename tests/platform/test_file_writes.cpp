@@ -36,6 +36,7 @@ TEST(FileWrites, AWriteThatCannotFinishLeavesTheFileAndSaysWhy)
         const char *what;
         // Writes to path (src holds the new bytes for a copy); false and the reason on failure.
         std::function<bool(const QString &path, const QString &src, QString &reason)> write;
+        bool givesReason = true;
     } cases[] = {
         {"synced write", [&](const QString &p, const QString &, QString &r) {
              return FileSystem::writeFileAtomic(p, big, true, &r);
@@ -55,10 +56,9 @@ TEST(FileWrites, AWriteThatCannotFinishLeavesTheFileAndSaysWhy)
                  return false;
              }
          }},
-        {"settings key", [&](const QString &p, const QString &, QString &r) {
-             r = QString::fromLocal8Bit(std::strerror(EFBIG)); // the ini reports no reason
+        {"settings key", [&](const QString &p, const QString &, QString &) {
              return IniFile(p).writeString("Main", "Key", big);
-         }},
+         }, /*givesReason=*/false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -74,7 +74,9 @@ TEST(FileWrites, AWriteThatCannotFinishLeavesTheFileAndSaysWhy)
             ok = c.write(target, src, reason);
         }
         EXPECT_FALSE(ok) << "a cut-short write is not a save";
-        EXPECT_TRUE(reason.contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << reason.toStdString();
+        if (c.givesReason)
+            EXPECT_TRUE(reason.contains(QString::fromLocal8Bit(std::strerror(EFBIG))))
+                << reason.toStdString();
         EXPECT_EQ(bytesOf(target), old);
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{"Source.vsc", "Target.vsc"}))
             << "no temporary file is left behind";
