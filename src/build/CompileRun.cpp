@@ -1,6 +1,7 @@
 #include "build/CompileRun.h"
 
 #include "build/OutOfDate.h"
+#include "classtree/EditPackages.h"
 #include "platform/FileSystem.h"
 
 #include <QFile>
@@ -53,7 +54,7 @@ CompileRun::Outcome CompileRun::run(const CompileSettings &s)
     std::vector<std::string> kept;
     for (const std::string &p : packages) {
         // A name from the game's ini becomes part of a path that is deleted.
-        if (!OutOfDate::isSafePackageName(p)) {
+        if (!EditPackages::IsSafeName(p)) {
             host_.logStatus("Skipping package with an unusable name: " + latin1(p));
             continue;
         }

@@ -53,12 +53,6 @@ bool folderHasNewerFile(const QString &folder, int32_t age)
     return walk(QFile::encodeName(folder).toStdString(), age, scratch);
 }
 
-bool isSafePackageName(const std::string &name)
-{
-    return !name.empty() && name.find('/') == std::string::npos &&
-           name.find('\\') == std::string::npos && name.find("..") == std::string::npos;
-}
-
 static QString decode(const std::string &s)
 {
     return QFile::decodeName(QByteArray::fromStdString(s));

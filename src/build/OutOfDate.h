@@ -21,9 +21,6 @@ bool isBuildInputFile(std::string_view name);
 // A folder that cannot be read holds nothing.
 bool folderHasNewerFile(const QString &folder, int32_t age);
 
-// A package name that can safely become part of a path: not empty, no "/" or "\", no "..".
-bool isSafePackageName(const std::string &name);
-
 // G/System/P.vlp, each part found without regard to letter case.
 QString compiledPackagePath(const QString &gamePath, const std::string &package);
 // G/P and G/P/Classes.

@@ -1,4 +1,5 @@
 #include "classtree/ClassScan.h"
+#include "classtree/EditPackages.h"
 
 #include "platform/FileSystem.h"
 
@@ -58,6 +59,12 @@ void AddClassFileAt(ClassTree &tree, const std::string &package, const std::stri
 void ScanPackage(ClassTree &tree, const QString &gamePath, const std::string &package,
                  const Hooks &hooks)
 {
+    // A name from the game's ini becomes part of the path that is read.
+    if (!EditPackages::IsSafeName(package)) {
+        if (hooks.log)
+            hooks.log("Skipping package with an unusable name: " + package);
+        return;
+    }
     const std::string dir = ClassesFolderAt(gamePath, package);
     const FileSystem::Folder folder(dir);
     if (!folder.isOpen())

@@ -309,8 +309,9 @@ void Read(const std::string &bytes, ClassTree &tree)
 
 void SaveToFile(const ClassTree &tree, const QString &path)
 {
-    if (!FileSystem::writeFileAtomic(path, Write(tree)))
-        throw EFileError("Cannot create file " + path.toStdString());
+    QString reason;
+    if (!FileSystem::writeFileAtomic(path, Write(tree), true, &reason))
+        throw EFileError("Cannot create file " + path.toStdString() + ". " + reason.toStdString());
 }
 
 void LoadFromFile(ClassTree &tree, const QString &path)

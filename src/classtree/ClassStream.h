@@ -22,7 +22,8 @@ std::string Write(const ClassTree &tree);
 // ("Stream read error"); the nodes read up to there stay in the tree.
 void Read(const std::string &bytes, ClassTree &tree);
 
-// Writes the whole file atomically; EFileError ("Cannot create file <path>") on failure.
+// Writes the whole file atomically; EFileError ("Cannot create file <path>. <reason>") on failure,
+// the old file left as it was.
 void SaveToFile(const ClassTree &tree, const QString &path);
 // EFileError ("Cannot open file <path>") when the file cannot be read.
 void LoadFromFile(ClassTree &tree, const QString &path);

@@ -77,4 +77,10 @@ bool UpdateSavedList(const QString &savedPath, const QString &cachePath,
     return changed;
 }
 
+bool IsSafeName(const std::string &name)
+{
+    return !name.empty() && name != ".." && name.find('/') == std::string::npos &&
+           name.find('\\') == std::string::npos;
+}
+
 } // namespace EditPackages

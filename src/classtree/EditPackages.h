@@ -29,4 +29,8 @@ bool PackagesChanged(const std::vector<std::string> &saved, const std::vector<st
 bool UpdateSavedList(const QString &savedPath, const QString &cachePath,
                      const std::vector<std::string> &current);
 
+// A name from the ini that can become part of a path inside the game folder: not empty, not
+// "..", and no "/" or "\". Others are skipped wherever a package is read or built.
+bool IsSafeName(const std::string &name);
+
 } // namespace EditPackages

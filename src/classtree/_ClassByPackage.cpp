@@ -2,6 +2,7 @@
 
 #include "classtree/ClassTree.h"
 #include "classtree/_Hierarchy.h"
+#include "platform/TreeExpand.h"
 #include "platform/UserMessages.h"
 #include "shell/_Main.h"
 
@@ -55,6 +56,7 @@ TClassByPackage::TClassByPackage() : TToolForm("Class by Package List", 29, "Pac
     ClassByPackage->setHeaderHidden(true);
     ClassByPackage->setColumnCount(1);
     ClassByPackage->setExpandsOnDoubleClick(true);
+    TreeExpand::Install(ClassByPackage);
     ClassByPackage->setEditTriggers(QAbstractItemView::EditKeyPressed |
                                     QAbstractItemView::SelectedClicked);
     QPalette pal = ClassByPackage->palette();

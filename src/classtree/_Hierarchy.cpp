@@ -6,6 +6,7 @@
 #include "classtree/_SystemPackages.h"
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
+#include "platform/TreeExpand.h"
 #include "platform/UserMessages.h"
 #include "shell/_Loading.h"
 #include "shell/_Main.h"
@@ -113,6 +114,7 @@ THierarchy::THierarchy() : TToolForm("Class Hierarchy", 30, "Object", "Hierarchy
     ClassView->setContextMenuPolicy(Qt::CustomContextMenu);
     ClassView->setMouseTracking(true);
     ClassView->viewport()->installEventFilter(this);
+    TreeExpand::Install(ClassView);
     {
         // Menu-coloured background; the selection is hidden while the view has no focus.
         QPalette pal = ClassView->palette();
@@ -129,6 +131,7 @@ THierarchy::THierarchy() : TToolForm("Class Hierarchy", 30, "Object", "Hierarchy
     StatusPanel0 = new QLabel(HierarchyStatus);
     StatusPanel1 = new QLabel(HierarchyStatus);
     for (QLabel *l : {StatusPanel0, StatusPanel1}) {
+        l->setTextFormat(Qt::PlainText); // class and package names are never markup
         l->setAlignment(Qt::AlignCenter);
         l->setFrameShape(QFrame::Panel);
         l->setFrameShadow(QFrame::Sunken);

@@ -96,6 +96,7 @@ TEditor::TEditor(const QString &caption)
     const int widths[5] = {0, 120, 75, 75, 0};
     for (int i = 0; i < 5; ++i) {
         StatusPanel[i] = new QLabel(EditStatus);
+        StatusPanel[i]->setTextFormat(Qt::PlainText); // class names and paths are never markup
         StatusPanel[i]->setFrameShape(QFrame::Panel);
         StatusPanel[i]->setFrameShadow(QFrame::Sunken);
         if (i < 4)

@@ -3,11 +3,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -119,49 +119,117 @@ bool readFileAt(const std::string &path, std::string &bytes)
 
 namespace {
 
-// Temporary file beside the target, then a rename over it, without the flush to disk that
-// QSaveFile always makes: the settings file is written key by key on every resize.
-bool writeReplaceNoSync(const QString &path, const std::string &bytes, QString *error)
+bool failWith(int err, QString *error)
 {
-    auto fail = [&](int err) {
-        if (error)
-            *error = QString::fromLocal8Bit(std::strerror(err));
-        return false;
-    };
-    QFileInfo fi(path);
-    const QString target = fi.isSymLink() ? fi.symLinkTarget() : path;
-    const QByteArray targetName = QFile::encodeName(target);
-    QByteArray tmpl = targetName + ".tmpXXXXXX";
-    const int fd = ::mkstemp(tmpl.data());
-    if (fd < 0)
-        return fail(errno);
+    if (error)
+        *error = QString::fromLocal8Bit(std::strerror(err));
+    return false;
+}
+
+// The file a write through path lands in: the end of its chain of symbolic links (a link whose
+// target is missing gives that target, which the write creates).
+bool followLinks(const QByteArray &path, QByteArray &out, int &err)
+{
+    QByteArray cur = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st;
+        if (::lstat(cur.constData(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            out = cur;
+            return true;
+        }
+        QByteArray link(PATH_MAX, '\0');
+        const ssize_t n = ::readlink(cur.constData(), link.data(), size_t(link.size()));
+        if (n < 0 || n >= link.size()) {
+            err = n < 0 ? errno : ENAMETOOLONG;
+            return false;
+        }
+        link.truncate(n);
+        if (!link.startsWith('/')) {
+            const int slash = cur.lastIndexOf('/');
+            link = (slash < 0 ? QByteArray() : cur.left(slash + 1)) + link;
+        }
+        cur = link;
+    }
+    err = ELOOP;
+    return false;
+}
+
+// One whole-file write: every byte into a temporary file beside the target, each write checked,
+// the data synced to disk when asked, and a rename over the target only when all of it worked.
+// On any failure the temporary file goes and the target stays as it was. followLink writes
+// through a symbolic link at path into the file it names; otherwise the link itself is
+// replaced. times, when given, become the new file's access and modification times.
+bool writeWhole(const QString &path, const std::string &bytes, bool sync, bool followLink,
+                const struct timespec *times, QString *error)
+{
+    // A name listed from the disk may stand for bytes that are not UTF-8: write to those.
+    const QByteArray given = QByteArray::fromStdString(storedPath(path));
+    QByteArray target = given;
+    int err = 0;
+    if (followLink && !followLinks(given, target, err))
+        return failWith(err, error);
+
     struct stat st;
     mode_t mode;
-    if (::stat(targetName.constData(), &st) == 0) {
+    if (::lstat(target.constData(), &st) == 0 && !S_ISLNK(st.st_mode)) {
+        // Replacing through a rename would get past a file's write protection; a read-only
+        // file is refused as a write into it would be.
+        if (S_ISREG(st.st_mode) && (st.st_mode & S_IWUSR) == 0)
+            return failWith(EACCES, error);
+        if (S_ISDIR(st.st_mode))
+            return failWith(EISDIR, error);
         mode = st.st_mode & 07777;
     } else {
         const mode_t mask = ::umask(0);
         ::umask(mask);
         mode = 0666 & ~mask;
     }
-    ::fchmod(fd, mode);
+
+    QByteArray tmp = target + ".tmpXXXXXX";
+    const int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
+    if (fd < 0)
+        return failWith(errno, error);
+    auto abandon = [&](int e) {
+        ::close(fd);
+        ::unlink(tmp.constData());
+        return failWith(e, error);
+    };
+    if (::fchmod(fd, mode) != 0)
+        return abandon(errno);
     size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0) {
-            const int err = n < 0 ? errno : ENOSPC;
-            ::close(fd);
-            ::unlink(tmpl.constData());
-            return fail(err);
-        }
+        if (n <= 0)
+            return abandon(n < 0 ? errno : ENOSPC);
         done += size_t(n);
     }
-    if (::close(fd) != 0 || ::rename(tmpl.constData(), targetName.constData()) != 0) {
-        const int err = errno;
-        ::unlink(tmpl.constData());
-        return fail(err);
+    if (sync && ::fdatasync(fd) != 0)
+        return abandon(errno);
+    if (times && ::futimens(fd, times) != 0)
+        return abandon(errno);
+    if (::close(fd) != 0) {
+        const int e = errno;
+        ::unlink(tmp.constData());
+        return failWith(e, error);
+    }
+    if (::rename(tmp.constData(), target.constData()) != 0) {
+        const int e = errno;
+        ::unlink(tmp.constData());
+        return failWith(e, error);
+    }
+    if (sync) {
+        // The rename itself reaches the disk with its folder; the file is in place either way.
+        const int slash = target.lastIndexOf('/');
+        const QByteArray dir = slash < 0    ? QByteArray(".")
+                               : slash == 0 ? QByteArray("/")
+                                            : target.left(slash);
+        const int dfd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dfd >= 0) {
+            ::fsync(dfd);
+            ::close(dfd);
+        }
     }
     return true;
 }
@@ -170,34 +238,7 @@ bool writeReplaceNoSync(const QString &path, const std::string &bytes, QString *
 
 bool writeFileAtomic(const QString &path, const std::string &bytes, bool sync, QString *error)
 {
-    // Replacing through a rename would get past a file's write protection; a read-only file
-    // is refused as a write into it would be.
-    if (isFile(path) && isReadOnly(path)) {
-        if (error)
-            *error = QString::fromLocal8Bit(std::strerror(EACCES));
-        return false;
-    }
-    if (!sync)
-        return writeReplaceNoSync(path, bytes, error);
-    QSaveFile f(path);
-    f.setDirectWriteFallback(false);
-    if (!f.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = f.errorString();
-        return false;
-    }
-    if (f.write(bytes.data(), qint64(bytes.size())) != qint64(bytes.size())) {
-        if (error)
-            *error = f.errorString();
-        f.cancelWriting();
-        return false;
-    }
-    if (!f.commit()) {
-        if (error)
-            *error = f.errorString();
-        return false;
-    }
-    return true;
+    return writeWhole(path, bytes, sync, /*followLink=*/true, nullptr, error);
 }
 
 bool exists(const QString &path)
@@ -234,7 +275,7 @@ QString canonicalPath(const QString &path)
 bool isReadOnly(const QString &path)
 {
     struct stat st;
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+    if (::stat(storedPath(path).c_str(), &st) != 0)
         return false;
     return (st.st_mode & S_IWUSR) == 0;
 }
@@ -403,15 +444,12 @@ bool copyKeepTime(const QString &src, const QString &dst, QString *error)
         return false;
     }
     struct stat st;
-    const QByteArray srcName = QFile::encodeName(src);
-    bool haveStat = ::stat(srcName.constData(), &st) == 0;
-    if (!writeFileAtomic(dst, bytes, true, error))
-        return false;
-    if (haveStat) {
-        struct timespec times[2] = {st.st_atim, st.st_mtim};
-        ::utimensat(AT_FDCWD, QFile::encodeName(dst).constData(), times, 0);
-    }
-    return true;
+    const bool haveStat = ::stat(storedPath(src).c_str(), &st) == 0;
+    const struct timespec times[2] = {haveStat ? st.st_atim : timespec{0, UTIME_OMIT},
+                                      haveStat ? st.st_mtim : timespec{0, UTIME_OMIT}};
+    // A copy replaces whatever stands at dst, a symbolic link included: it never writes into
+    // the file a link there points to.
+    return writeWhole(dst, bytes, true, /*followLink=*/false, times, error);
 }
 
 std::string upperAscii(std::string s)

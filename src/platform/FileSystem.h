@@ -15,8 +15,12 @@ bool readFile(const QString &path, std::string &bytes);
 // The same for a path given as the bytes the file system stores.
 bool readFileAt(const std::string &path, std::string &bytes);
 // Writes the whole file through a temporary file in the same folder and a rename, keeping the
-// permissions of a file it replaces. A read-only file is not replaced. sync=false skips the
-// flush to disk (for files that are written often, such as the settings file).
+// permissions of a file it replaces. Every write is checked, and the rename happens only when
+// all bytes were written (and, with sync, reached the disk); otherwise the file stays as it was
+// and error holds the system's reason ("No space left on device"). A symbolic link at path is
+// written through: the file it names is replaced. A read-only file is not replaced.
+// sync=false skips the flush to disk (for files that are written often, such as the settings
+// file).
 bool writeFileAtomic(const QString &path, const std::string &bytes, bool sync = true,
                      QString *error = nullptr);
 
@@ -73,7 +77,8 @@ std::string storedPath(const QString &path);
 // The canonical form of such a path; empty when it does not exist.
 QString canonicalPath(const QString &path);
 
-// Copies src to dst through a temporary file and a rename, keeping src's modification time.
+// Copies src to dst the same whole, synced way, keeping src's modification time. Whatever stands
+// at dst is replaced, a symbolic link included; the file a link there names is never written.
 bool copyKeepTime(const QString &src, const QString &dst, QString *error = nullptr);
 
 // Letter case for the game's names: a to z equal A to Z; every other byte equals only itself.

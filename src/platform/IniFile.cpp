@@ -199,9 +199,6 @@ int StrToInt(const std::string &text)
     if (i < text.size() && text[i] == '$') {
         hex = true;
         ++i;
-    } else if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
-        hex = true;
-        i += 2;
     }
     if (i >= text.size())
         return fail();
@@ -222,9 +219,12 @@ int StrToInt(const std::string &text)
             return fail();
     }
     if (hex) {
-        // Hexadecimal text spans the full 32 bits, as the conversion reads it.
-        int r = int(uint32_t(v));
-        return neg ? -r : r;
+        // Hexadecimal text spans the full 32 bits, as the conversion reads it; the sign wraps
+        // around in unsigned arithmetic, so "-$80000000" is INT_MIN without an overflow.
+        uint32_t u = uint32_t(v);
+        if (neg)
+            u = 0u - u;
+        return int32_t(u);
     }
     if (neg)
         v = -v;

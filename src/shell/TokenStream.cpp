@@ -3,6 +3,7 @@
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
 
+#include <algorithm>
 #include <limits>
 
 TokenTree::TokenTree()
@@ -88,6 +89,12 @@ uint8_t u8At(const char *b, int off)
     return uint8_t(b[off]);
 }
 
+// Focus and selection never come back from a file, whatever part of the record follows.
+uint16_t clearedFlags(uint16_t flags)
+{
+    return uint16_t(flags & ~(TokenFocused | TokenSelected));
+}
+
 TokenStyle readStyle(Reader &r)
 {
     TokenStyle s;
@@ -107,7 +114,7 @@ TokenStyle readStyle(Reader &r)
 void readNewBlock(Reader &r, TokenItem &it)
 {
     const char *b = r.take(48);
-    it.flags = u16At(b, 0);
+    it.flags = clearedFlags(u16At(b, 0));
     it.imageIndex = i32At(b, 4);
     it.stateImageIndex = i32At(b, 8);
     it.forceButtons = i32At(b, 12) != 0;
@@ -131,7 +138,7 @@ void readNewBlock(Reader &r, TokenItem &it)
 void readOldBlock(Reader &r, TokenItem &it, int size, bool withHidden)
 {
     const char *b = r.take(size_t(size));
-    it.flags = u16At(b, 0);
+    it.flags = clearedFlags(u16At(b, 0));
     it.imageIndex = i32At(b, 4);
     it.stateImageIndex = i32At(b, 8);
     it.forceButtons = i32At(b, 12) != 0;
@@ -154,9 +161,11 @@ void readOldBlock(Reader &r, TokenItem &it, int size, bool withHidden)
 
 // Reads one record up to and including its child count into tree.items[index], field by field,
 // so that a damaged record keeps what was read of it. Returns the number of children announced.
-int32_t readRecord(Reader &r, TokenTree &tree, int index)
+// unstored counts down the styles the rest of the stream may still announce without storing.
+int32_t readRecord(Reader &r, TokenTree &tree, int index, size_t &unstored)
 {
     auto item = [&]() -> TokenItem & { return tree.items[size_t(index)]; };
+    item().flags = clearedFlags(item().flags);
     const int32_t first = r.i32();
     int32_t tag = 0;
     int32_t textLength = first;
@@ -190,7 +199,6 @@ int32_t readRecord(Reader &r, TokenTree &tree, int index)
     default:
         break;
     }
-    item().flags &= uint16_t(~(TokenFocused | TokenSelected));
 
     int32_t count = r.i32();
     if (count == -1) {
@@ -214,10 +222,12 @@ int32_t readRecord(Reader &r, TokenTree &tree, int index)
                     item().styles.push_back(readStyle(r));
             } else {
                 const int32_t n = r.i32();
-                if (n > kMaxUnstoredStyles)
+                if (n > kMaxUnstoredStyles || (n > 0 && size_t(n) > unstored))
                     readError();
-                if (n > 0)
+                if (n > 0) {
+                    unstored -= size_t(n);
                     item().styles.assign(size_t(n), TokenStyle{});
+                }
             }
         }
     }
@@ -312,12 +322,15 @@ void putRecord(std::string &o, const TokenItem &it, size_t childCount)
 void ReadTreeItem(const std::string &bytes, size_t &pos, TokenTree &tree, int index)
 {
     Reader r(bytes, pos);
+    // Styles announced without being stored cost memory the file does not hold: their total is
+    // bounded by the size of the stream, so a small file cannot ask for a huge list.
+    size_t unstored = size_t(kMaxUnstoredStyles) + (bytes.size() - std::min(pos, bytes.size())) / 4;
     struct Open {
         int index;
         int32_t remaining;
     };
     std::vector<Open> open;
-    open.push_back({index, readRecord(r, tree, index)});
+    open.push_back({index, readRecord(r, tree, index, unstored)});
     while (!open.empty()) {
         Open &top = open.back();
         if (top.remaining == 0) {
@@ -329,7 +342,7 @@ void ReadTreeItem(const std::string &bytes, size_t &pos, TokenTree &tree, int in
             readError();
         // The child joins the list before its record is read, as the items read so far stay.
         const int child = tree.addChild(top.index);
-        const int32_t n = readRecord(r, tree, child);
+        const int32_t n = readRecord(r, tree, child, unstored);
         open.push_back({child, n});
     }
 }
@@ -393,8 +406,9 @@ void SaveFile(const QString &fileName, const TokenTree &tree)
     if (FileSystem::exists(fileName) &&
         (FileSystem::isDir(fileName) || FileSystem::isReadOnly(fileName)))
         throw EFileError("Cannot create file " + shown);
-    if (!FileSystem::writeFileAtomic(fileName, bytes))
-        throw EFileError("Cannot create file " + shown);
+    QString reason;
+    if (!FileSystem::writeFileAtomic(fileName, bytes, true, &reason))
+        throw EFileError("Cannot create file " + shown + ". " + reason.toLocal8Bit().toStdString());
 }
 
 } // namespace TokenStream

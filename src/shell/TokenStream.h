@@ -83,7 +83,9 @@ namespace TokenStream {
 // Deeper nesting than this is taken as a damaged file: the list control's own code walks the
 // tree recursively, and a token list is flat in practice.
 constexpr int kMaxDepth = 1000;
-// A record may announce styles that it does not store; more than this is taken as damage.
+// A record may announce styles that it does not store; more than this in one record is taken as
+// damage, and so is a stream that announces more in all than this plus one for every four of
+// its bytes.
 constexpr int kMaxUnstoredStyles = 1024;
 
 // Reads one record with its children into tree.items[index]; children are appended after the
@@ -98,7 +100,8 @@ std::string WriteTreeItems(const TokenTree &tree);
 
 // Whole files. Loading raises EFileError("Cannot open file <name>") when the file cannot be
 // read (tree unchanged) and EStreamError on damage (tree holds what was read). Saving writes
-// the file whole and atomically, or raises EFileError("Cannot create file <name>").
+// the file whole and atomically, or raises EFileError("Cannot create file <name>"), followed by
+// the system's reason when the write itself failed.
 void LoadFile(const QString &fileName, TokenTree &tree);
 void SaveFile(const QString &fileName, const TokenTree &tree);
 

@@ -93,10 +93,12 @@ TBrowser::TBrowser()
     BrowserStatus->setObjectName("BrowserStatus");
     BrowserStatus->setSizeGripEnabled(false);
     BrowserStatusPanel0 = new QLabel(BrowserStatus);
+    BrowserStatusPanel0->setTextFormat(Qt::PlainText);
     BrowserStatusPanel0->setAlignment(Qt::AlignCenter);
     BrowserStatusPanel0->setFrameShape(QFrame::Panel);
     BrowserStatusPanel0->setFrameShadow(QFrame::Sunken);
     BrowserStatusPanel1 = new QLabel(BrowserStatus);
+    BrowserStatusPanel1->setTextFormat(Qt::PlainText);
     BrowserStatusPanel1->setFrameShape(QFrame::Panel);
     BrowserStatusPanel1->setFrameShadow(QFrame::Sunken);
     BrowserStatus->addWidget(BrowserStatusPanel0);

@@ -296,10 +296,11 @@ TEST_F(CompileRunTest, PackageNamesThatLeaveTheGameFolderAreSkipped)
 {
     echoCompiler("");
     put("Victim.vlp", base);              // G/Victim.vlp, reachable as System/../Victim.vlp
-    host.packages = {"../Victim", "Sub/Dir", "Fresh"};
+    put("Foo..Bar/Classes/F.vsc", base);   // a name with ".." inside stays in the game folder
+    host.packages = {"../Victim", "Sub/Dir", "Fresh", "Foo..Bar"};
     CompileRun run(host);
     run.run(settings);
-    EXPECT_EQ(host.previewed, std::vector<std::string>{"Fresh"});
+    EXPECT_EQ(host.previewed, (std::vector<std::string>{"Fresh", "Foo..Bar"}));
     EXPECT_EQ(host.events.filter("Skipping").size(), 2);
     EXPECT_TRUE(QFile::exists(g + "/Victim.vlp"));
 }

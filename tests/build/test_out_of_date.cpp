@@ -63,13 +63,6 @@ TEST(OutOfDate, BuildInputFiles)
         EXPECT_FALSE(OutOfDate::isBuildInputFile(no)) << no;
 }
 
-TEST(OutOfDate, SafePackageNames)
-{
-    EXPECT_TRUE(OutOfDate::isSafePackageName("Engine"));
-    for (const char *bad : {"", "../System", "..", "a/b", "a\\b", "x..y"})
-        EXPECT_FALSE(OutOfDate::isSafePackageName(bad)) << bad;
-}
-
 class OutOfDateTree : public ::testing::Test {
 protected:
     QTemporaryDir dir;

@@ -358,4 +358,29 @@ TEST(ClassTreeIndex, LetterCaseOnlyAtEveryByte)
     }
 }
 
+TEST(ClassScanFiles, PackageNamesThatLeaveTheGameFolderAreSkipped)
+{
+    QTemporaryDir dir;
+    const QString game = dir.path() + "/Game";
+    auto put = [&](const QString &rel, const char *text) {
+        QDir().mkpath(QFileInfo(rel).path());
+        QFile f(rel);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    };
+    put(game + "/Core/Classes/Object.vsc", "class Object;");
+    put(game + "/Foo..Bar/Classes/F.vsc", "class F extends Object;");
+    put(dir.path() + "/x/Classes/Evil.vsc", "class Evil extends Object;");
+    ClassTree t;
+    std::vector<std::string> log;
+    ClassScan::Hooks h;
+    h.log = [&](const std::string &s) { log.push_back(s); };
+    ClassScan::ScanPackages(t, game, {"Core", "../x", "..", "Foo..Bar"}, h);
+    EXPECT_EQ(Shape(t), "Object@Core\n  F@Foo..Bar\n");
+    EXPECT_EQ(log, (std::vector<std::string>{"Parsing Core.Object.vsc",
+                                             "Skipping package with an unusable name: ../x",
+                                             "Skipping package with an unusable name: ..",
+                                             "Parsing Foo..Bar.F.vsc"}));
+}
+
 } // namespace

@@ -51,6 +51,14 @@ TEST(EditPackages, IniInAnySectionInFileOrderWithDuplicates)
     EXPECT_EQ(ReadFromIni(ini), (std::vector<std::string>{"Core", "Game", "Core", "Last"}));
 }
 
+TEST(EditPackages, SafeNamesStayInsideTheGameFolder)
+{
+    for (const char *ok : {"Engine", "Foo..Bar", "..x", "x..", "Caf\xe9"})
+        EXPECT_TRUE(EditPackages::IsSafeName(ok)) << ok;
+    for (const char *bad : {"", "..", "../System", "a/b", "a\\b", "/abs", "..\\x"})
+        EXPECT_FALSE(EditPackages::IsSafeName(bad)) << bad;
+}
+
 TEST(EditPackages, ChangeDecision)
 {
     using V = std::vector<std::string>;

@@ -5,6 +5,8 @@
 #include "classtree/_ClassByPackage.h"
 #include "classtree/_Hierarchy.h"
 #include "classtree/_SystemPackages.h"
+#include "editor/_Editor.h"
+#include "shell/_Main.h"
 #include "platform/IniFile.h"
 #include "shell/_Loading.h"
 #include "shell/_OutputLog.h"
@@ -15,6 +17,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QKeyEvent>
 #include <QTreeWidget>
 
 namespace {
@@ -187,6 +190,59 @@ TEST_F(ClassViews, DoubleClickOpensWithoutToggling)
     doubleClick(pv, pv->topLevelItem(0)); // a package node opens nothing
     EXPECT_EQ(opened.size(), 3) << opened.join(",").toStdString();
     Hierarchy->OpenFileFn = nullptr;
+}
+
+TEST_F(ClassViews, ClassNamesShowAsWrittenNotAsMarkup)
+{
+    cls("Engine", "Evil", "class <h1>EVIL</h1> extends Actor;\r\n");
+    start();
+    Hierarchy->show();
+    QApplication::processEvents();
+    QTreeWidget *view = Hierarchy->ClassView;
+    QTreeWidgetItem *evil = find(view, "<h1>EVIL</h1>");
+    ASSERT_TRUE(evil);
+    view->setCurrentItem(evil);
+    QMouseEvent move(QEvent::MouseMove, QPointF(view->visualItemRect(evil).center()),
+                     QPointF(view->viewport()->mapToGlobal(view->visualItemRect(evil).center())),
+                     Qt::NoButton, Qt::NoButton, {});
+    QApplication::sendEvent(view->viewport(), &move);
+    TEditor *editor = Main->OpenFile(game + "/Engine/Classes/Evil.vsc");
+    ASSERT_TRUE(editor);
+    struct Case {
+        const char *where;
+        QLabel *label;
+    } cases[] = {{"pointer panel", Hierarchy->StatusPanel0},
+                 {"selection panel", Hierarchy->StatusPanel1},
+                 {"editor's class panel", editor->StatusPanel[0]}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.where);
+        EXPECT_TRUE(c.label->text().contains("<h1>EVIL</h1>")) << c.label->text().toStdString();
+        // Markup would set the name apart as a heading block below the rest.
+        EXPECT_LT(c.label->sizeHint().height(), 2 * c.label->fontMetrics().height());
+    }
+}
+
+TEST_F(ClassViews, AsteriskStopsAThousandLevelsBelowTheNode)
+{
+    // A chain of classes below Actor, each extending the last.
+    for (int i = 1; i <= 1002; ++i) {
+        const std::string name = "C" + std::to_string(i);
+        const std::string parent = i == 1 ? "Actor" : "C" + std::to_string(i - 1);
+        cls("Engine", name.c_str(), "class " + name + " extends " + parent + ";\r\n");
+    }
+    start();
+    Hierarchy->show();
+    QApplication::processEvents();
+    QTreeWidget *view = Hierarchy->ClassView;
+    view->collapseAll();
+    view->setCurrentItem(view->topLevelItem(0)); // Actor
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Asterisk, Qt::NoModifier, "*");
+    QApplication::sendEvent(view, &press);
+    QTreeWidgetItem *c999 = find(view, "C999");
+    QTreeWidgetItem *c1000 = find(view, "C1000");
+    ASSERT_TRUE(c999 && c1000);
+    EXPECT_TRUE(c999->isExpanded());
+    EXPECT_FALSE(c1000->isExpanded());
 }
 
 TEST_F(ClassViews, PackageViewGroupsByExactPackageName)

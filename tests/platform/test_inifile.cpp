@@ -120,7 +120,9 @@ TEST(IniFile, StrictIntegerConversion)
     } cases[] = {
         {"0", true, 0},          {"-1", true, -1},         {"+12", true, 12},
         {"2147483647", true, 2147483647}, {"-2147483648", true, INT_MIN},
-        {"$1F", true, 31},       {"0x10", true, 16},       {"007", true, 7},
+        {"$1F", true, 31},       {"007", true, 7},         {"$FFFFFFFF", true, -1},
+        {"-$80000000", true, INT_MIN}, {"-$1", true, -1},  {"0x10", false, 0},
+        {"$100000000", false, 0},
         {"", false, 0},          {"abc", false, 0},        {"12 ", false, 0},
         {"1.5", false, 0},       {"2147483648", false, 0}, {"-", false, 0},
         {"$", false, 0},

@@ -1,4 +1,5 @@
 // The token list's item stream: golden bytes, the older record layouts, round trips and damage.
+#include "WriteLimit.h"
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
 #include "shell/TokenStream.h"
@@ -8,6 +9,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <malloc.h>
 #include <string>
 
 namespace {
@@ -377,6 +381,58 @@ TEST(TokenStream, DamagedStreamsRaiseTheReadErrorAndKeepWhatWasRead)
               size_t(TokenStream::kMaxDepth));
 }
 
+// A record of the newest layout that announces n styles it does not store, without children.
+std::string unstoredStylesRecord(int32_t n)
+{
+    return i32(-10) + str("") + zeros(48) + u8(0) + i32(0) + u8(1) + u8(1) + i32(n) + i32(0);
+}
+
+TEST(TokenStream, AnnouncedStylesCannotOutgrowTheFile)
+{
+    // About a megabyte of records that each announce as many unstored styles as a record may.
+    const int records = 1 << 14;
+    std::string bytes = hex(kFreshRootHead) + i32(records);
+    for (int i = 0; i < records; ++i)
+        bytes += unstoredStylesRecord(TokenStream::kMaxUnstoredStyles);
+    const size_t before = mallinfo2().uordblks;
+    size_t peak = 0;
+    {
+        TokenTree t;
+        try {
+            TokenStream::ReadTreeItems(bytes, t);
+            ADD_FAILURE() << "no error";
+        } catch (const EStreamError &e) {
+            EXPECT_STREQ(e.what(), "Stream read error");
+        }
+        peak = mallinfo2().uordblks - before;
+    }
+    EXPECT_LT(peak, size_t(64) << 20) << "bytes held after reading";
+
+    // A list whose records announce a few each reads.
+    std::string few = hex(kFreshRootHead) + i32(200);
+    for (int i = 0; i < 200; ++i)
+        few += unstoredStylesRecord(3);
+    const TokenTree t = read(few);
+    ASSERT_EQ(t.items.size(), 201u);
+    EXPECT_EQ(t.items[200].styles.size(), 3u);
+}
+
+TEST(TokenStream, ARecordCutShortLosesFocusAndSelectionToo)
+{
+    std::string block = zeros(48);
+    block[0] = char(TokenFocused | TokenSelected | TokenBold);
+    const std::string root = hex(kFreshRootHead) + i32(1);
+    // Newest layout cut after its block; an older one cut before its UseBkColor byte.
+    for (const std::string &cut : {i32(-10) + str("X") + block, i32(-7) + str("X") + block.substr(0, 44)}) {
+        TokenTree t;
+        t.items[0].flags = TokenExpanded | TokenFocused;
+        EXPECT_THROW(TokenStream::ReadTreeItems(root + cut, t), EStreamError);
+        ASSERT_EQ(t.items.size(), 2u);
+        EXPECT_EQ(t.items[0].flags & (TokenFocused | TokenSelected), 0);
+        EXPECT_EQ(t.items[1].flags, TokenBold);
+    }
+}
+
 TEST(TokenStream, FilesAreReplacedWholeAndErrorsNameTheFile)
 {
     QTemporaryDir dir;
@@ -401,6 +457,22 @@ TEST(TokenStream, FilesAreReplacedWholeAndErrorsNameTheFile)
     QDir().mkpath(dir.path() + "/folder.TKL");
     EXPECT_THROW(TokenStream::SaveFile(dir.path() + "/folder.TKL", t), EFileError);
     EXPECT_THROW(TokenStream::SaveFile(dir.path() + "/no/such/dir/x.TKL", t), EFileError);
+
+    // A write cut short keeps the old list and names the reason.
+    std::string old;
+    ASSERT_TRUE(FileSystem::readFile(path, old));
+    TokenTree longer = flatList({{"A", "1"}});
+    longer.items[1].columns = {std::string(4096, 'v')};
+    try {
+        WriteLimit limit(1024);
+        TokenStream::SaveFile(path, longer);
+        ADD_FAILURE() << "reported as written";
+    } catch (const EFileError &e) {
+        EXPECT_NE(std::string(e.what()).find(std::strerror(EFBIG)), std::string::npos) << e.what();
+    }
+    std::string now;
+    ASSERT_TRUE(FileSystem::readFile(path, now));
+    EXPECT_EQ(now, old);
 }
 
 } // namespace
