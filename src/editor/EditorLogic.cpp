@@ -201,8 +201,12 @@ QStringList readFileList(const std::string &bytes)
 
 CloseStep closeStep(bool readOnly, bool modified, bool saveAllChosen)
 {
-    if (readOnly || !modified)
+    if (!modified)
         return CloseStep::CloseNow;
+    // Typed text is never dropped unasked: a read-only editor cannot take part in "All", its
+    // text can only go to another file.
+    if (readOnly)
+        return CloseStep::Ask;
     return saveAllChosen ? CloseStep::SaveThenClose : CloseStep::Ask;
 }
 

@@ -116,6 +116,16 @@ void afterWrite(TMain *m, TEditor *e)
     (void)m;
 }
 
+bool saveEditorAs(TMain *m, TEditor *e);
+
+// Saves before a close: a read-only editor's text goes through Save As.
+bool saveForClose(TMain *m, TEditor *e)
+{
+    if (e->Source->isReadOnly())
+        return saveEditorAs(m, e);
+    return m->SaveEditor(e);
+}
+
 CloseResult askAndClose(TMain *m, TEditor *e, bool close)
 {
     switch (closeStep(e->Source->isReadOnly(), e->Source->isModified(), m->SaveAllChosen)) {
@@ -135,7 +145,7 @@ CloseResult askAndClose(TMain *m, TEditor *e, bool close)
             m->SaveAllChosen = true;
             [[fallthrough]];
         case CloseAnswer::SaveThenClose:
-            if (!m->SaveEditor(e))
+            if (!saveForClose(m, e))
                 return CloseResult::SaveFailed;
             break;
         }
@@ -385,30 +395,38 @@ bool TMain::FileSaveAsItemClick()
     TEditor *e = editorToSave(this, ok);
     if (!e)
         return ok;
+    return saveEditorAs(this, e);
+}
+
+namespace {
+// Save As for one editor; false when the dialog is cancelled or the write fails.
+bool saveEditorAs(TMain *m, TEditor *e)
+{
     const QString folder = folderOf(e->Caption());
     // An existing file is replaced without a question: its backup copy is made first.
     const QString name =
         UserMessages::instance().saveFileName("Save As", folder, kFileFilter, false);
     if (name.isEmpty())
         return false;
-    for (TEditor *other : EditorList)
+    for (TEditor *other : m->EditorList)
         if (other != e && sameDocument(other->Caption(), name)) {
             UserMessages::instance().showMessage("The file " + name +
                                                  " is already open in another editor.");
             return false;
         }
     // Save As always writes, also a text without changes.
-    if (!writeEditor(this, e, name))
+    if (!writeEditor(m, e, name))
         return false;
     e->SetCaption(name);
-    const int tab = tabOf(this, e);
+    const int tab = tabOf(m, e);
     if (tab >= 0)
-        FileTabs->setTabText(tab, baseName(name));
-    afterWrite(this, e);
+        m->FileTabs->setTabText(tab, baseName(name));
+    afterWrite(m, e);
     QString output;
     e->SourceControlCommand(name, "GET_STATUS", QString(), output);
     return true;
 }
+} // namespace
 
 bool TMain::SaveAll1Click()
 {

@@ -156,11 +156,13 @@ TEST(EditorFileList, WriteAndRead)
 
 TEST(EditorClose, DecisionTable)
 {
-    EXPECT_EQ(closeStep(true, true, false), CloseStep::CloseNow);   // read-only: no question
     EXPECT_EQ(closeStep(false, false, false), CloseStep::CloseNow); // no changes
+    EXPECT_EQ(closeStep(true, false, true), CloseStep::CloseNow);
     EXPECT_EQ(closeStep(false, true, false), CloseStep::Ask);
     EXPECT_EQ(closeStep(false, true, true), CloseStep::SaveThenClose);
-    EXPECT_EQ(closeStep(true, true, true), CloseStep::CloseNow);
+    // Unsaved text in an editor that became read-only is never dropped unasked.
+    EXPECT_EQ(closeStep(true, true, false), CloseStep::Ask);
+    EXPECT_EQ(closeStep(true, true, true), CloseStep::Ask);
     EXPECT_EQ(closeAnswer(UserMessages::Yes), CloseAnswer::SaveThenClose);
     EXPECT_EQ(closeAnswer(UserMessages::No), CloseAnswer::CloseWithoutSave);
     EXPECT_EQ(closeAnswer(UserMessages::All), CloseAnswer::SaveAllThenClose);

@@ -254,6 +254,68 @@ TEST_F(DocumentManager, CloseAllWithAllAndWithCancel)
     EXPECT_EQ(editors(), 1);
 }
 
+// Typed text in an editor whose file turned read-only, or whose class became protected, is
+// asked about on every close path; Yes goes to Save As, and a cancelled Save As keeps it open.
+TEST_F(DocumentManager, AModifiedReadOnlyEditorIsNeverClosedUnasked)
+{
+    const QString bar = classes + "/Bar.vsc";
+    auto makeReadOnly = [&](TEditor *e) {
+        type(e, 0, "typed ");
+        ASSERT_EQ(::chmod(QFile::encodeName(bar).constData(), 0444), 0);
+        QString out;
+        e->SourceControlCommand(e->Caption(), "GET_STATUS", QString(), out);
+        ASSERT_TRUE(e->Source->isReadOnly());
+        ASSERT_TRUE(e->Source->isModified());
+    };
+    TEditor *e = Main->OpenFile(bar);
+    makeReadOnly(e);
+
+    // The program's close: Cancel keeps the editor and the program.
+    msgs->answers = {UserMessages::Cancel};
+    EXPECT_FALSE(closeMain());
+    EXPECT_EQ(msgs->texts("yesnocancelall").size(), 1);
+    EXPECT_EQ(editors(), 1);
+
+    // Close All and the close box: Yes opens Save As; cancelling it keeps the editor.
+    for (int path = 0; path < 2; ++path) {
+        msgs->clear();
+        msgs->answers = {path ? UserMessages::All : UserMessages::Yes};
+        if (path)
+            e->close();
+        else
+            Main->CloseAll1Click();
+        pump(20);
+        EXPECT_EQ(msgs->texts("yesnocancelall").size(), 1) << path;
+        EXPECT_EQ(msgs->texts("save"), QStringList{"Save As"}) << path;
+        ASSERT_EQ(editors(), 1) << path;
+        EXPECT_TRUE(e->Source->isModified());
+    }
+
+    // Yes with a name: the text goes to the new file and the editor closes.
+    msgs->clear();
+    msgs->answers = {UserMessages::Yes};
+    msgs->fileNames = {game + "/Copy.vsc"};
+    Main->CloseAll1Click();
+    EXPECT_EQ(editors(), 0);
+    EXPECT_EQ(readFile(game + "/Copy.vsc"), "typed class Bar extends Object;\r\n");
+    EXPECT_EQ(readFile(bar), "class Bar extends Object;\r\n");
+
+    // A protected class's editor with typed text asks as well.
+    ASSERT_EQ(::chmod(QFile::encodeName(bar).constData(), 0644), 0);
+    TEditor *p = Main->OpenFile(classes + "/Foo.vsc");
+    type(p, 0, "x");
+    Prefs->DefaultPacks->setPlainText("core");
+    QString out;
+    p->SourceControlCommand(p->Caption(), "GET_STATUS", QString(), out);
+    ASSERT_TRUE(p->Source->isReadOnly());
+    msgs->clear();
+    msgs->answers = {UserMessages::Cancel};
+    Main->CloseAll1Click();
+    EXPECT_EQ(msgs->texts("yesnocancelall").size(), 1);
+    EXPECT_EQ(editors(), 1);
+    Prefs->DefaultPacks->setPlainText("");
+}
+
 TEST_F(DocumentManager, TabPanelHeights)
 {
     Main->Multiline1Click();
