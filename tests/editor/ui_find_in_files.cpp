@@ -183,7 +183,7 @@ TEST_F(FindInFilesUi, AnOpenEditorIsSearchedWithItsUnsavedText)
 TEST_F(FindInFilesUi, AnyFolderWalkReportsFailuresAndKeepsGoing)
 {
     const QString root = tmp.path() + "/Brakmoor (copy)";
-    writeFile(root + "/a.vsc", "one\nNeedle\nneedle\n"); // LF ends: all on line 1
+    writeFile(root + "/a.vsc", "one\nNeedle\nneedle\n"); // LF ends, as many games ship
     writeFile(root + "/b.txt", "needle");
     writeFile(root + "/Sub/c.h", "x\r\nneedle\r\n");
     ASSERT_EQ(::symlink("nowhere", QFile::encodeName(root + "/Sub/broken.vsc").constData()), 0);
@@ -193,8 +193,8 @@ TEST_F(FindInFilesUi, AnyFolderWalkReportsFailuresAndKeepsGoing)
     EXPECT_EQ(msgs->texts("message"),
               QStringList{"Exception while scanning " + root + "/Sub/broken.vsc"});
     EXPECT_EQ(joined(results()),
-              joined((QStringList{root + "/Sub/c.h(2): needle", root + "/a.vsc(1): Needle",
-                                  root + "/a.vsc(1): needle"}) +
+              joined((QStringList{root + "/Sub/c.h(2): needle", root + "/a.vsc(2): Needle",
+                                  root + "/a.vsc(3): needle"}) +
                      summary(3, 3)));
     EXPECT_FALSE(FindInFiles->isVisible());
 
@@ -204,9 +204,18 @@ TEST_F(FindInFilesUi, AnyFolderWalkReportsFailuresAndKeepsGoing)
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->Caption(), root + "/Sub/c.h");
     EXPECT_EQ(e->Source->markedLine(), 1);
+    // In the file with LF ends the jump lands on the line grep -n names.
+    doubleClickLine(2);
+    ASSERT_EQ(Main->ActiveEditor()->Caption(), root + "/a.vsc");
+    EXPECT_EQ(Main->ActiveEditor()->Source->markedLine(), 2);
     // The summary lines do nothing.
     doubleClickLine(5);
-    EXPECT_EQ(Main->EditorList.size(), 1u);
+    EXPECT_EQ(Main->EditorList.size(), 2u);
+
+    // "*" takes every file.
+    FindInFiles->SearchInclude->setText("*");
+    go("needle");
+    EXPECT_EQ(results().filter("b.txt(1): needle").size(), 1);
 }
 
 TEST_F(FindInFilesUi, MissingFolderKeepsTheDialogOpenAndEmptyTextDoesNothing)
