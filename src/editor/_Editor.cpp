@@ -177,7 +177,7 @@ QString TEditor::FilePath() const
 
 std::string TEditor::Text() const
 {
-    return Source->bytes();
+    return joinedByCrLf(Source->bytes());
 }
 
 std::string TEditor::FileBytes() const
@@ -199,6 +199,10 @@ bool TEditor::LoadText(const QString &path, QString *error)
     TextLayout layout;
     const std::string text = toComponentText(bytes, layout);
     Source->setBytes(text);
+    // A new line gets the break most of the file's lines have.
+    Source->setEolMode(layout.lineBreak == TextLayout::CrLf ? QsciScintilla::EolWindows
+                       : layout.lineBreak == TextLayout::Lf ? QsciScintilla::EolUnix
+                                                            : QsciScintilla::EolMac);
     Layout = layout;
     return true;
 }

@@ -390,6 +390,30 @@ TEST_F(DocumentManager, AnOutsideChangeAsksOnceAndReloads)
     EXPECT_TRUE(msgs->texts("yesno").isEmpty());
 }
 
+// A file with mixed breaks, through the real editor: an unchanged text gives the same bytes, an
+// edit changes its own line only, and Enter adds the break most lines have.
+TEST_F(DocumentManager, EveryLineKeepsItsOwnBreak)
+{
+    const std::string mixed = "class Mix extends Object;\nvar int A;\r\nvar int B;\n// \xE9\rdone\n";
+    writeFile(classes + "/Mix.vsc", mixed);
+    TEditor *e = Main->OpenFile(classes + "/Mix.vsc");
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->FileBytes(), mixed);
+    EXPECT_EQ(e->Source->lines(), 5);
+    // The inspector and find in files read the lines joined by CR LF.
+    EXPECT_EQ(e->Text(), "class Mix extends Object;\r\nvar int A;\r\nvar int B;\r\n// \xE9\r\ndone");
+
+    e->Source->setSelection(2, 8, 2, 9); // "B"
+    e->Source->replaceSelectedText("C");
+    e->Source->setCursorPosition(4, 4);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+    QApplication::sendEvent(e->Source, &enter);
+    e->Source->insert("more");
+    ASSERT_TRUE(Main->SaveEditor(e));
+    EXPECT_EQ(readFile(classes + "/Mix.vsc"),
+              "class Mix extends Object;\nvar int A;\r\nvar int C;\n// \xE9\rdone\nmore\n");
+}
+
 TEST_F(DocumentManager, ASaveKeepsPermissionsAndTheCrLfOfTheFile)
 {
     const QByteArray bar = QFile::encodeName(classes + "/Bar.vsc");
@@ -435,7 +459,7 @@ TEST_F(DocumentManager, AnOutsideChangeOfTheSameSizeIsSeenByItsTime)
 TEST_F(DocumentManager, AFailedReloadKeepsTheText)
 {
     TEditor *e = Main->OpenFile(classes + "/Foo.vsc");
-    type(e, 1, "// kept\r\n");
+    type(e, 1, "// kept\n");
     msgs->answers = {UserMessages::Yes};
     ASSERT_TRUE(QFile::remove(classes + "/Foo.vsc"));
     EXPECT_TRUE(waitFor([&] { return !msgs->texts("error").isEmpty(); }));
