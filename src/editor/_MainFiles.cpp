@@ -45,15 +45,23 @@ QString pathOf(const TMain *m, const QString &name)
     return m->AppDir + "/" + name;
 }
 
-// The main window's drawing is held back until the open ends, on every path.
+// The main window's drawing is held back until the open ends, on every path. It is let go
+// before a message box, which must not leave the window behind it unpainted.
 struct UpdatesLock {
     QWidget *w;
     bool was;
+    bool held = true;
     explicit UpdatesLock(QWidget *widget) : w(widget), was(widget->updatesEnabled())
     {
         w->setUpdatesEnabled(false);
     }
-    ~UpdatesLock() { w->setUpdatesEnabled(was); }
+    void release()
+    {
+        if (held)
+            w->setUpdatesEnabled(was);
+        held = false;
+    }
+    ~UpdatesLock() { release(); }
 };
 
 enum class CloseResult { Closed, Cancelled, SaveFailed };
@@ -284,6 +292,7 @@ TEditor *TMain::OpenFile(const QString &fileName)
     if (FileSystem::isFile(scheme)) {
         SyntaxScheme s;
         if (!loadSchemeFile(scheme, s)) {
+            lock.release();
             UserMessages::instance().showError(schemeReadError(scheme));
             return nullptr;
         }
@@ -292,6 +301,7 @@ TEditor *TMain::OpenFile(const QString &fileName)
     if (info.exists()) {
         QString error;
         if (!editor->LoadText(path, &error)) {
+            lock.release();
             UserMessages::instance().showError(error);
             return nullptr;
         }

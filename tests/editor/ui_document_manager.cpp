@@ -369,6 +369,29 @@ TEST_F(DocumentManager, AFailedOpenLeavesNoWindow)
     EXPECT_NE(Main->OpenFile(classes + "/Foo.vsc"), nullptr);
 }
 
+// An error box while the last run's files are reopened leaves the main window painting.
+TEST_F(DocumentManager, AnErrorDuringTheReopeningDoesNotFreezeTheMainWindow)
+{
+    struct Recorder : ScriptedMessages {
+        std::vector<bool> painting;
+        void showError(const QString &text) override
+        {
+            painting.push_back(Main->updatesEnabled());
+            ScriptedMessages::showError(text);
+        }
+    };
+    auto recorder = std::make_unique<Recorder>();
+    Recorder *r = recorder.get();
+    auto previous = UserMessages::install(std::move(recorder));
+    writeFile(system + "/vsc.sch", "not a scheme\r\n");
+    writeFile(tolmDir() + "/FileList.tolm", (classes + "/Foo.vsc\r\n").toStdString());
+    Main->ReloadFileList();
+    const auto done = UserMessages::install(std::move(previous));
+    ASSERT_EQ(r->painting.size(), 1u);
+    EXPECT_TRUE(r->painting[0]);
+    EXPECT_TRUE(Main->updatesEnabled());
+}
+
 TEST_F(DocumentManager, AnOutsideChangeAsksOnceAndReloads)
 {
     TEditor *e = Main->OpenFile(classes + "/Foo.vsc");
