@@ -13,6 +13,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -266,6 +267,48 @@ TEST_F(FindInFilesUi, GameFolderScopeAndCancelDuringASearch)
     FindInFiles->show();
     FindInFiles->Button2->click();
     EXPECT_FALSE(FindInFiles->isVisible());
+}
+
+// Many files with many hits: the list gets every line, but the main window and the dialog's
+// status line are painted at a steady pace, not once per file and once per hit.
+TEST_F(FindInFilesUi, PaintingKeepsPaceWithTimeNotWithHits)
+{
+    const QString root = tmp.path() + "/Many";
+    std::string text;
+    for (int line = 0; line < 30; ++line)
+        text += line % 10 == 3 ? "var int Needle;\n" : "var int Other;\n";
+    for (int i = 0; i < 300; ++i)
+        writeFile(root + "/P" + QString::number(i % 7) + "/C" + QString::number(i) + ".vsc", text);
+    struct PaintCount : QObject {
+        int paints = 0;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            paints += e->type() == QEvent::Paint;
+            return false;
+        }
+    };
+    Main->show();
+    PaintCount mainPaints, statusPaints;
+    Main->installEventFilter(&mainPaints);
+    FindInFiles->Status->installEventFilter(&statusPaints);
+    FindInFiles->SearchAnywhere->click();
+    FindInFiles->SearchPath->setText(root);
+    pump(50);
+    mainPaints.paints = statusPaints.paints = 0;
+    QElapsedTimer clock;
+    clock.start();
+    go("needle");
+    const int ms = int(clock.elapsed());
+    Main->removeEventFilter(&mainPaints);
+    FindInFiles->Status->removeEventFilter(&statusPaints);
+
+    const QStringList lines = results();
+    ASSERT_EQ(lines.size(), 900 + 4);
+    EXPECT_EQ(lines.filter("(4): var int Needle;").size(), 300);
+    EXPECT_EQ(joined(lines.mid(900)), joined(summary(900, 300)));
+    const int allowed = 3 + ms / 25;
+    EXPECT_LE(mainPaints.paints, allowed) << ms << " ms";
+    EXPECT_LE(statusPaints.paints, allowed) << ms << " ms";
 }
 
 } // namespace
