@@ -31,7 +31,7 @@ namespace {
 
 const char *const kFileFilter =
     "VeltorScript Source (*.vsc);;C++ Source Files (*.cpp);;C++ Header Files (*.h);;"
-    "Initialization Files (*.ini);;Localization Files (*.int);;All Files (*)";
+    "Initialization Files (*.ini);;Localization Files (*.int);;All Files (*.*)";
 
 // Set while the document manager itself activates an editor, which then runs its activation
 // handling once, not again from the area's signal.

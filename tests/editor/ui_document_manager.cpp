@@ -13,7 +13,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QComboBox>
 #include <QElapsedTimer>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QFile>
 #include <QMdiArea>
 #include <QPlainTextEdit>
@@ -601,4 +604,31 @@ TEST_F(DocumentManager, GotoLineMarksOneLine)
     EXPECT_EQ(e->PanelText(4), "20: 1");
 }
 
+} // namespace
+
+namespace {
+// The Open and Save As dialogs' "All Files (*.*)" shows every file, names without a dot too.
+TEST(FileDialogs, AllFilesShowsNamesWithoutAnExtension)
+{
+    QFileDialog d(nullptr, "Open", QDir::tempPath());
+    d.setOption(QFileDialog::DontUseNativeDialog);
+    DesktopMessages::prepareFileDialog(
+        d, "VeltorScript Source (*.vsc);;Initialization Files (*.ini);;All Files (*.*)");
+    auto *model = d.findChild<QFileSystemModel *>();
+    auto *types = d.findChild<QComboBox *>("fileTypeCombo");
+    ASSERT_NE(model, nullptr);
+    ASSERT_NE(types, nullptr);
+    EXPECT_EQ(model->nameFilters(), QStringList{"*.vsc"});
+    ASSERT_EQ(types->count(), 3);
+    EXPECT_EQ(types->itemText(2), "All Files (*.*)");
+    // The user picks the last entry.
+    types->setCurrentIndex(2);
+    emit types->activated(2);
+    emit types->textActivated(types->itemText(2));
+    EXPECT_EQ(model->nameFilters(), QStringList{"*"});
+    types->setCurrentIndex(1);
+    emit types->activated(1);
+    emit types->textActivated(types->itemText(1));
+    EXPECT_EQ(model->nameFilters(), QStringList{"*.ini"});
+}
 } // namespace
