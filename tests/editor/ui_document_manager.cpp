@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QMdiArea>
 #include <QPlainTextEdit>
+#include <QStyle>
 #include <QTabBar>
 
 #include <fcntl.h>
@@ -317,6 +318,36 @@ TEST_F(DocumentManager, AModifiedReadOnlyEditorIsNeverClosedUnasked)
     EXPECT_EQ(msgs->texts("yesnocancelall").size(), 1);
     EXPECT_EQ(editors(), 1);
     Prefs->DefaultPacks->setPlainText("");
+}
+
+// The maximize memory: the maximize and restore buttons set and clear it; a restore by a
+// double-click on the caption leaves it as it was.
+TEST_F(DocumentManager, RestoringByADoubleClickOnTheCaptionKeepsTheMaximizeMemory)
+{
+    Main->show();
+    TEditor *e = Main->OpenFile(classes + "/Foo.vsc");
+    e->showMaximized();
+    EXPECT_TRUE(Main->MaximizeChildren);
+    e->showNormal();
+    EXPECT_FALSE(Main->MaximizeChildren);
+
+    const int title = e->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, e);
+    auto onCaption = [&] { doubleClickAt(e, QPoint(e->width() / 3, title / 2)); };
+    // Maximized by a double-click: set.
+    onCaption();
+    ASSERT_TRUE(waitFor([&] { return e->isMaximized(); }));
+    EXPECT_TRUE(Main->MaximizeChildren);
+    // A maximized editor shows its caption buttons in the menu bar; restored from its minimized
+    // caption by a double-click, it leaves the memory set.
+    e->showNormal();
+    Main->MaximizeChildren = true;
+    e->showMinimized();
+    ASSERT_TRUE(waitFor([&] { return e->isMinimized(); }));
+    onCaption();
+    ASSERT_TRUE(waitFor([&] { return !e->isMinimized(); }));
+    EXPECT_FALSE(e->isMaximized());
+    EXPECT_TRUE(Main->MaximizeChildren);
+    EXPECT_TRUE(msgs->texts("error").isEmpty());
 }
 
 TEST_F(DocumentManager, TabPanelHeights)
