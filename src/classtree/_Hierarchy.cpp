@@ -5,6 +5,7 @@
 #include "classtree/_ClassByPackage.h"
 #include "classtree/_SystemPackages.h"
 #include "platform/FileSystem.h"
+#include "platform/TreeLines.h"
 #include "platform/UserMessages.h"
 #include "shell/_Loading.h"
 #include "shell/_Main.h"
@@ -92,6 +93,7 @@ THierarchy::THierarchy() : TToolForm("Class Hierarchy", 30, "Object", "Hierarchy
     ClassView->setHeaderHidden(true);
     ClassView->setColumnCount(1);
     ClassView->setRootIsDecorated(true);
+    showTreeLines(ClassView);
     ClassView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ClassView->setExpandsOnDoubleClick(false);
     ClassView->setSelectionMode(QAbstractItemView::SingleSelection);
