@@ -140,7 +140,7 @@ void BM_FindInFilesDialog(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_FindInFilesDialog)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindInFilesDialog)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
