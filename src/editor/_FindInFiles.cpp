@@ -463,7 +463,11 @@ void TFindInFiles::SearchDirectory(const QString &folder, const QString &masks, 
 {
     FindInFilesScan::WalkHooks hooks;
     hooks.cancelled = [this] { return Cancelled; };
-    hooks.checking = [this](const QString &name) { setStatus("Checking " + name); };
+    hooks.checking = [this](const QString &name) {
+        setStatus("Checking " + name);
+        // A folder of files the masks pass over still takes Cancel.
+        pumpEvents();
+    };
     hooks.searchFile = [this](const QString &path) { SearchFile(path); };
     FindInFilesScan::WalkFolder(folder, QFile::encodeName(masks).toStdString(), recurse, hooks);
 }
