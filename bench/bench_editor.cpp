@@ -3,6 +3,7 @@
 #include "platform/TextComponent.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -64,8 +65,63 @@ void BM_RetypeOneLineInTheMiddle(benchmark::State &state)
     }
 }
 
+// A shown editor with the caret near the end of a large file, the way a user has it: one key
+// and the painting it causes.
+struct ShownEditor {
+    TextComponent t;
+    explicit ShownEditor(size_t bytes)
+    {
+        t.resize(900, 700);
+        t.setBytes(makeSource(bytes));
+        t.show();
+        t.setFocus();
+        t.setCursorPosition(t.lines() - 20, 4);
+        QApplication::processEvents();
+    }
+    double press(int key, const QString &text = QString())
+    {
+        const auto t0 = std::chrono::steady_clock::now();
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(&t, &down);
+        QApplication::processEvents();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+};
+
+void BM_CaretMove(benchmark::State &state)
+{
+    ShownEditor e(size_t(state.range(0)));
+    bool flip = false;
+    for (auto _ : state) {
+        state.SetIterationTime(e.press(flip ? Qt::Key_Left : Qt::Key_Right));
+        flip = !flip;
+    }
+}
+
+void BM_Keystroke(benchmark::State &state)
+{
+    ShownEditor e(size_t(state.range(0)));
+    bool flip = false;
+    for (auto _ : state) {
+        state.SetIterationTime(flip ? e.press(Qt::Key_Backspace) : e.press(Qt::Key_X, "x"));
+        flip = !flip;
+    }
+}
+
 } // namespace
 
+BENCHMARK(BM_CaretMove)
+    ->Arg(1 << 20)
+    ->Arg(5 << 20)
+    ->UseManualTime()
+    ->Iterations(200)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Keystroke)
+    ->Arg(1 << 20)
+    ->Arg(5 << 20)
+    ->UseManualTime()
+    ->Iterations(200)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenAndColourWhole)->Arg(1 << 20)->Arg(5 << 20)->Unit(benchmark::kMillisecond);
 // The edit itself is the text component's; the time counted is the re-colouring after it.
 BENCHMARK(BM_RetypeOneLineInTheMiddle)

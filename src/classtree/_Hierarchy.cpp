@@ -7,6 +7,7 @@
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
 #include "platform/TreeExpand.h"
+#include "platform/TreeLines.h"
 #include "platform/UserMessages.h"
 #include "shell/_Loading.h"
 #include "shell/_Main.h"
@@ -108,6 +109,7 @@ THierarchy::THierarchy() : TToolForm("Class Hierarchy", 30, "Object", "Hierarchy
     ClassView->setHeaderHidden(true);
     ClassView->setColumnCount(1);
     ClassView->setRootIsDecorated(true);
+    showTreeLines(ClassView);
     ClassView->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ClassView->setExpandsOnDoubleClick(false);
     ClassView->setSelectionMode(QAbstractItemView::SingleSelection);

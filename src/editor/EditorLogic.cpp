@@ -104,40 +104,30 @@ std::string toComponentText(const std::string &bytes, TextLayout &layout)
     if (bytes.find_first_of("\r\n") == std::string::npos)
         return bytes;
 
-    std::string out;
-    out.reserve(bytes.size() + bytes.size() / 16);
-    size_t pos = 0;
+    // Every line keeps its own break in the text; only the final one is held back, and the save
+    // puts it back as it was.
     size_t end = bytes.size();
-    // One final break belongs to the last line; it is given back by the save.
     if (bytes.back() == '\n' || bytes.back() == '\r') {
         layout.finalBreak = true;
-        end -= (bytes.size() >= 2 && bytes[bytes.size() - 2] == '\r' && bytes.back() == '\n') ? 2 : 1;
+        const bool crlf = bytes.size() >= 2 && bytes[bytes.size() - 2] == '\r' && bytes.back() == '\n';
+        layout.finalKind = crlf ? TextLayout::CrLf
+                           : bytes.back() == '\n' ? TextLayout::Lf
+                                                  : TextLayout::Cr;
+        end -= crlf ? 2 : 1;
     }
-    // The break most lines end with is the file's: a stray break of another kind must not
-    // turn the whole file over to it at the next save. A tie goes to the one seen first.
+    // The break most lines end with is the one new lines get. A tie goes to the one seen first.
     size_t count[3] = {0, 0, 0};
     int firstSeen[3] = {-1, -1, -1};
     int seen = 0;
-    auto note = [&](TextLayout::Break b) {
+    for (size_t pos = 0; pos < bytes.size();) {
+        const size_t br = bytes.find_first_of("\r\n", pos);
+        if (br == std::string::npos)
+            break;
+        const bool crlf = bytes[br] == '\r' && br + 1 < bytes.size() && bytes[br + 1] == '\n';
+        const int b = crlf ? TextLayout::CrLf : bytes[br] == '\n' ? TextLayout::Lf : TextLayout::Cr;
         if (firstSeen[b] < 0)
             firstSeen[b] = seen++;
         ++count[b];
-    };
-    while (pos < bytes.size()) {
-        const size_t br = bytes.find_first_of("\r\n", pos);
-        if (br == std::string::npos) {
-            if (pos < end)
-                out.append(bytes, pos, end - pos);
-            break;
-        }
-        const bool crlf = bytes[br] == '\r' && br + 1 < bytes.size() && bytes[br + 1] == '\n';
-        note(crlf ? TextLayout::CrLf : bytes[br] == '\n' ? TextLayout::Lf : TextLayout::Cr);
-        if (br < end) {
-            out.append(bytes, pos, br - pos);
-            out += "\r\n";
-        } else {
-            out.append(bytes, pos, std::min(br, end) - pos);
-        }
         pos = br + (crlf ? 2 : 1);
     }
     int best = -1;
@@ -146,16 +136,23 @@ std::string toComponentText(const std::string &bytes, TextLayout &layout)
                          (count[b] == count[best] && firstSeen[b] < firstSeen[best])))
             best = b;
     layout.lineBreak = TextLayout::Break(best);
-    return out;
+    return bytes.substr(0, end);
 }
 
 std::string toFileBytes(const std::string &text, const TextLayout &layout)
 {
-    const char *brk = layout.lineBreak == TextLayout::CrLf ? "\r\n"
-                      : layout.lineBreak == TextLayout::Lf ? "\n"
+    if (!layout.finalBreak)
+        return text;
+    const char *brk = layout.finalKind == TextLayout::CrLf ? "\r\n"
+                      : layout.finalKind == TextLayout::Lf ? "\n"
                                                            : "\r";
+    return text + brk;
+}
+
+std::string joinedByCrLf(const std::string &text)
+{
     std::string out;
-    out.reserve(text.size() + 2);
+    out.reserve(text.size() + text.size() / 32);
     size_t pos = 0;
     while (pos < text.size()) {
         const size_t br = text.find_first_of("\r\n", pos);
@@ -164,11 +161,9 @@ std::string toFileBytes(const std::string &text, const TextLayout &layout)
             break;
         }
         out.append(text, pos, br - pos);
-        out += brk;
+        out += "\r\n";
         pos = br + ((text[br] == '\r' && br + 1 < text.size() && text[br + 1] == '\n') ? 2 : 1);
     }
-    if (layout.finalBreak)
-        out += brk;
     return out;
 }
 
@@ -201,8 +196,12 @@ QStringList readFileList(const std::string &bytes)
 
 CloseStep closeStep(bool readOnly, bool modified, bool saveAllChosen)
 {
-    if (readOnly || !modified)
+    if (!modified)
         return CloseStep::CloseNow;
+    // Typed text is never dropped unasked: a read-only editor cannot take part in "All", its
+    // text can only go to another file.
+    if (readOnly)
+        return CloseStep::Ask;
     return saveAllChosen ? CloseStep::SaveThenClose : CloseStep::Ask;
 }
 

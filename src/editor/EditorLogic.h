@@ -48,16 +48,20 @@ QString reloadQuestion(const QString &caption);
 // The save question of a modified editor.
 QString saveQuestion(const QString &caption);
 
-// Line breaks. The text component holds the lines joined by CR LF; the file keeps the break
-// (CR LF, LF or CR, the one most lines end with) and the final break it had when it was loaded.
+// Line breaks. The text component holds the file's lines with the break each had (CR LF, LF or
+// CR), without the final break, which the save gives back. lineBreak is the break most lines end
+// with: the one a new line gets.
 struct TextLayout {
     enum Break { CrLf, Lf, Cr };
     Break lineBreak = CrLf;
     bool finalBreak = false;
+    Break finalKind = CrLf;
     bool operator==(const TextLayout &o) const = default;
 };
 std::string toComponentText(const std::string &fileBytes, TextLayout &layout);
 std::string toFileBytes(const std::string &componentText, const TextLayout &layout);
+// The lines of a text joined by CR LF, whatever breaks it holds.
+std::string joinedByCrLf(const std::string &text);
 
 // FileList.tolm: one caption a line, each ended by CR LF.
 std::string writeFileList(const QStringList &captions);

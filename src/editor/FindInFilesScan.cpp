@@ -77,16 +77,24 @@ std::string UpperExtension(const std::string &name)
 
 bool MatchesExtension(const std::string &upperExt, const std::string &masks)
 {
+    // "*.*" and "*" stand for every file, as everywhere else.
+    auto matchesAll = [](const std::string &part) {
+        const std::string t = trim(part);
+        return t == "*" || t == "*.*";
+    };
     std::size_t start = 0;
     for (;;) {
         const std::size_t semi = masks.find(';', start);
         if (semi == std::string::npos)
             break;
-        if (maskExtension(masks.substr(start, semi - start)) == upperExt)
+        const std::string part = masks.substr(start, semi - start);
+        if (matchesAll(part) || maskExtension(part) == upperExt)
             return true;
         start = semi + 1;
     }
     const std::string last = masks.substr(start);
+    if (matchesAll(last))
+        return true;
     if (last.find('.') == std::string::npos)
         return false;
     return maskExtension(last) == upperExt;
@@ -136,14 +144,16 @@ void ScanText(TextSearch &searcher, std::string_view text,
               const std::function<void(int line, const std::string &lineText)> &onHit)
 {
     int line = 1;
-    std::size_t counted = 0;        // CRs counted up to here
+    std::size_t counted = 0;        // line breaks counted up to here
     std::size_t lineEnd = 0;        // end of the line of the last hit (0: none yet)
     bool haveLine = false;
     std::string lineText;
     for (std::size_t at = searcher.findFirst(text); at != 0; at = searcher.findNext()) {
         const std::size_t pos = at - 1;
+        // CR, LF and CR LF each end one line, as in the editor.
         for (; counted < pos; ++counted)
-            if (text[counted] == '\r')
+            if (text[counted] == '\n' || (text[counted] == '\r' &&
+                                           (counted + 1 >= text.size() || text[counted + 1] != '\n')))
                 ++line;
         // Hits on the line of the previous one share its text.
         if (!haveLine || pos >= lineEnd) {

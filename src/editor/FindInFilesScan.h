@@ -17,7 +17,7 @@ std::string UpperExtension(const std::string &name);
 
 // True when the upper-cased extension (dot included) equals the extension part of one of the
 // ";"-separated masks. Only extensions are compared: "*.vsc" takes any ".VSC" file, "*.*" and
-// "*" take nothing, and a blank part before a ";" takes the files without an extension.
+// "*" take every file, and a blank part before a ";" takes the files without an extension.
 bool MatchesExtension(const std::string &upperExt, const std::string &masks);
 
 // The text of the line holding the byte at pos (0-based): everything between the nearest CR or
@@ -32,7 +32,8 @@ QString FormatEntry(const QString &path, int line, const std::string &lineText);
 bool ParseEntry(const QString &entry, QString &path, int &line);
 
 // Calls onHit for every match of the searcher's pattern in text, first to last, with the
-// 1-based line number (1 + the CRs before the match) and the line's text.
+// 1-based line number (1 + the line breaks before the match: CR, LF or CR LF) and the line's
+// text.
 void ScanText(TextSearch &searcher, std::string_view text,
               const std::function<void(int line, const std::string &lineText)> &onHit);
 

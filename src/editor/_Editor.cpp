@@ -178,7 +178,7 @@ QString TEditor::FilePath() const
 
 std::string TEditor::Text() const
 {
-    return Source->bytes();
+    return joinedByCrLf(Source->bytes());
 }
 
 std::string TEditor::FileBytes() const
@@ -200,6 +200,10 @@ bool TEditor::LoadText(const QString &path, QString *error)
     TextLayout layout;
     const std::string text = toComponentText(bytes, layout);
     Source->setBytes(text);
+    // A new line gets the break most of the file's lines have.
+    Source->setEolMode(layout.lineBreak == TextLayout::CrLf ? QsciScintilla::EolWindows
+                       : layout.lineBreak == TextLayout::Lf ? QsciScintilla::EolUnix
+                                                            : QsciScintilla::EolMac);
     Layout = layout;
     return true;
 }
@@ -393,16 +397,24 @@ void TEditor::changeEvent(QEvent *e)
          Main->MdiArea->subWindowList().size() == 1)) {
         const Qt::WindowStates old = static_cast<QWindowStateChangeEvent *>(e)->oldState();
         const Qt::WindowStates now = windowState();
-        // The codes of the system commands that bring these states about.
+        // The codes of the system commands that bring these states about; a double-click on the
+        // caption sends its own maximize and restore codes.
         if ((now & Qt::WindowMaximized) && !(old & Qt::WindowMaximized))
-            HandleSysCommand(61488);
+            HandleSysCommand(captionDoubleClick_ ? 61490 : 61488);
         else if ((now & Qt::WindowMinimized) && !(old & Qt::WindowMinimized))
             HandleSysCommand(61472);
         else if (!(now & (Qt::WindowMaximized | Qt::WindowMinimized)) &&
                  (old & (Qt::WindowMaximized | Qt::WindowMinimized)))
-            HandleSysCommand(61728);
+            HandleSysCommand(captionDoubleClick_ ? 61730 : 61728);
     }
     QMdiSubWindow::changeEvent(e);
+}
+
+void TEditor::mouseDoubleClickEvent(QMouseEvent *e)
+{
+    captionDoubleClick_ = true;
+    QMdiSubWindow::mouseDoubleClickEvent(e);
+    captionDoubleClick_ = false;
 }
 
 void TEditor::HandleSysCommand(int code)

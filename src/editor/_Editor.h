@@ -79,6 +79,7 @@ protected:
     void closeEvent(QCloseEvent *e) override;
     void changeEvent(QEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
+    void mouseDoubleClickEvent(QMouseEvent *e) override;
 
 private:
     void HandleSysCommand(int code);
@@ -86,6 +87,8 @@ private:
     void checkOutsideChange(bool recheck);
     void setPanel(int panel, const QString &text);
 
+    // Set while a double-click on the caption changes the window's state.
+    bool captionDoubleClick_ = false;
     bool closeApproved_ = false;
     bool closed_ = false;
     bool reloadAsking_ = false;

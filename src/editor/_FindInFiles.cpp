@@ -211,19 +211,57 @@ void TFindInFiles::SetSearchMode(int mode)
 
 void TFindInFiles::setStatus(const QString &text)
 {
-    Status->showMessage(text);
+    pendingStatus_ = text;
+    if (!Searcher)
+        Status->showMessage(text);
+}
+
+void TFindInFiles::appendResult(const QString &entry)
+{
+    // Equal lines one after the other merge into one entry.
+    const bool same = pendingLines_.isEmpty()
+                          ? SearchLog->LineCount() > 0 && SearchLog->LastLine() == entry
+                          : pendingLines_.back() == entry;
+    if (!same)
+        pendingLines_ << entry;
+}
+
+void TFindInFiles::showProgress()
+{
+    if (SearchLog) {
+        SearchLog->AppendLines(pendingLines_);
+        pendingLines_.clear();
+    }
+    if (Status->currentMessage() != pendingStatus_)
+        Status->showMessage(pendingStatus_);
+    // The main window behind the dialog is kept painted as well.
+    if (Main)
+        Main->update();
+    showClock_.start();
+}
+
+void TFindInFiles::pumpEvents()
+{
+    if (eventsClock_.isValid() && eventsClock_.elapsed() < 20)
+        return;
+    if (!showClock_.isValid() || showClock_.elapsed() >= 30)
+        showProgress();
+    QCoreApplication::processEvents();
+    eventsClock_.start();
 }
 
 void TFindInFiles::ResetCounts()
 {
     if (SearchLog)
         SearchLog->Clear();
+    pendingLines_.clear();
     MatchCount = 0;
     FileCount = 0;
 }
 
 void TFindInFiles::WriteSummary()
 {
+    showProgress();
     if (!SearchLog)
         return;
     for (const QString &line : FindInFilesScan::SummaryLines(MatchCount, FileCount))
@@ -240,6 +278,10 @@ void TFindInFiles::Button1Click()
         return;
 
     Cancelled = false;
+    // The first file lets pending messages run and shows its name at once.
+    eventsClock_.invalidate();
+    showClock_.invalidate();
+    pendingLines_.clear();
     Searcher = std::make_unique<TextSearch>();
     // The files' bytes are shown as Latin-1, so that is the pattern's byte form too.
     unmatchable_ =
@@ -248,7 +290,11 @@ void TFindInFiles::Button1Click()
     // The searcher goes on every path out of here, also when an error ends the search.
     struct Release {
         TFindInFiles *d;
-        ~Release() { d->Searcher.reset(); }
+        ~Release()
+        {
+            d->Searcher.reset();
+            d->showProgress();
+        }
     } release{this};
 
     if (SearchLog)
@@ -417,7 +463,11 @@ void TFindInFiles::SearchDirectory(const QString &folder, const QString &masks, 
 {
     FindInFilesScan::WalkHooks hooks;
     hooks.cancelled = [this] { return Cancelled; };
-    hooks.checking = [this](const QString &name) { setStatus("Checking " + name); };
+    hooks.checking = [this](const QString &name) {
+        setStatus("Checking " + name);
+        // A folder of files the masks pass over still takes Cancel.
+        pumpEvents();
+    };
     hooks.searchFile = [this](const QString &path) { SearchFile(path); };
     FindInFilesScan::WalkFolder(folder, QFile::encodeName(masks).toStdString(), recurse, hooks);
 }
@@ -426,8 +476,7 @@ void TFindInFiles::SearchFile(const QString &path)
 {
     ++FileCount;
     setStatus("Searching " + path);
-    Status->repaint();
-    QCoreApplication::processEvents();
+    pumpEvents();
     if (!Searcher)
         return;
 
@@ -445,6 +494,7 @@ void TFindInFiles::SearchFile(const QString &path)
                     break;
                 }
         if (!haveText && !FileSystem::readFile(path, text)) {
+            showProgress();
             UserMessages::instance().showMessage("Exception while scanning " + path);
             return;
         }
@@ -452,15 +502,13 @@ void TFindInFiles::SearchFile(const QString &path)
             return;
         FindInFilesScan::ScanText(*Searcher, text, [&](int line, const std::string &lineText) {
             ++MatchCount;
-            const QString entry = FindInFilesScan::FormatEntry(path, line, lineText);
-            if (SearchLog && !(SearchLog->LineCount() > 0 && SearchLog->LastLine() == entry))
-                SearchLog->AppendLine(entry);
-            if (Main)
-                Main->update();
-            QCoreApplication::processEvents();
+            if (SearchLog)
+                appendResult(FindInFilesScan::FormatEntry(path, line, lineText));
+            pumpEvents();
         });
     } catch (const std::exception &) {
         // Too big to hold, for one: this file is given up, the search goes on.
+        showProgress();
         UserMessages::instance().showMessage("Exception while scanning " + path);
     }
 }

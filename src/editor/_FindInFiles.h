@@ -3,6 +3,8 @@
 // or any folder and writes one line per hit line into the Find Results window. The search runs
 // inside the dialog, letting pending events run after each file and each hit, so Cancel works.
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QStringList>
 
 #include <memory>
 
@@ -82,8 +84,17 @@ protected:
 
 private:
     void setStatus(const QString &text);
+    // Result lines and the status text wait here and are shown together at most about every
+    // 30 ms; pending messages (Cancel among them) run at most about every 20 ms. Painting once
+    // per file and once per hit would cost many times the search itself.
+    void appendResult(const QString &entry);
+    void showProgress();
+    void pumpEvents();
     // The pattern holds characters no Latin-1 text can hold: files are counted, nothing matches.
     bool unmatchable_ = false;
+    QStringList pendingLines_;
+    QString pendingStatus_;
+    QElapsedTimer eventsClock_, showClock_;
 };
 
 extern TFindInFiles *FindInFiles;

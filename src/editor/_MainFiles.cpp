@@ -31,7 +31,7 @@ namespace {
 
 const char *const kFileFilter =
     "VeltorScript Source (*.vsc);;C++ Source Files (*.cpp);;C++ Header Files (*.h);;"
-    "Initialization Files (*.ini);;Localization Files (*.int);;All Files (*)";
+    "Initialization Files (*.ini);;Localization Files (*.int);;All Files (*.*)";
 
 // Set while the document manager itself activates an editor, which then runs its activation
 // handling once, not again from the area's signal.
@@ -45,15 +45,23 @@ QString pathOf(const TMain *m, const QString &name)
     return m->AppDir + "/" + name;
 }
 
-// The main window's drawing is held back until the open ends, on every path.
+// The main window's drawing is held back until the open ends, on every path. It is let go
+// before a message box, which must not leave the window behind it unpainted.
 struct UpdatesLock {
     QWidget *w;
     bool was;
+    bool held = true;
     explicit UpdatesLock(QWidget *widget) : w(widget), was(widget->updatesEnabled())
     {
         w->setUpdatesEnabled(false);
     }
-    ~UpdatesLock() { w->setUpdatesEnabled(was); }
+    void release()
+    {
+        if (held)
+            w->setUpdatesEnabled(was);
+        held = false;
+    }
+    ~UpdatesLock() { release(); }
 };
 
 enum class CloseResult { Closed, Cancelled, SaveFailed };
@@ -116,6 +124,16 @@ void afterWrite(TMain *m, TEditor *e)
     (void)m;
 }
 
+bool saveEditorAs(TMain *m, TEditor *e);
+
+// Saves before a close: a read-only editor's text goes through Save As.
+bool saveForClose(TMain *m, TEditor *e)
+{
+    if (e->Source->isReadOnly())
+        return saveEditorAs(m, e);
+    return m->SaveEditor(e);
+}
+
 CloseResult askAndClose(TMain *m, TEditor *e, bool close)
 {
     switch (closeStep(e->Source->isReadOnly(), e->Source->isModified(), m->SaveAllChosen)) {
@@ -135,7 +153,7 @@ CloseResult askAndClose(TMain *m, TEditor *e, bool close)
             m->SaveAllChosen = true;
             [[fallthrough]];
         case CloseAnswer::SaveThenClose:
-            if (!m->SaveEditor(e))
+            if (!saveForClose(m, e))
                 return CloseResult::SaveFailed;
             break;
         }
@@ -274,6 +292,7 @@ TEditor *TMain::OpenFile(const QString &fileName)
     if (FileSystem::isFile(scheme)) {
         SyntaxScheme s;
         if (!loadSchemeFile(scheme, s)) {
+            lock.release();
             UserMessages::instance().showError(schemeReadError(scheme));
             return nullptr;
         }
@@ -282,6 +301,7 @@ TEditor *TMain::OpenFile(const QString &fileName)
     if (info.exists()) {
         QString error;
         if (!editor->LoadText(path, &error)) {
+            lock.release();
             UserMessages::instance().showError(error);
             return nullptr;
         }
@@ -385,30 +405,38 @@ bool TMain::FileSaveAsItemClick()
     TEditor *e = editorToSave(this, ok);
     if (!e)
         return ok;
+    return saveEditorAs(this, e);
+}
+
+namespace {
+// Save As for one editor; false when the dialog is cancelled or the write fails.
+bool saveEditorAs(TMain *m, TEditor *e)
+{
     const QString folder = folderOf(e->Caption());
     // An existing file is replaced without a question: its backup copy is made first.
     const QString name =
         UserMessages::instance().saveFileName("Save As", folder, kFileFilter, false);
     if (name.isEmpty())
         return false;
-    for (TEditor *other : EditorList)
+    for (TEditor *other : m->EditorList)
         if (other != e && sameDocument(other->Caption(), name)) {
             UserMessages::instance().showMessage("The file " + name +
                                                  " is already open in another editor.");
             return false;
         }
     // Save As always writes, also a text without changes.
-    if (!writeEditor(this, e, name))
+    if (!writeEditor(m, e, name))
         return false;
     e->SetCaption(name);
-    const int tab = tabOf(this, e);
+    const int tab = tabOf(m, e);
     if (tab >= 0)
-        FileTabs->setTabText(tab, baseName(name));
-    afterWrite(this, e);
+        m->FileTabs->setTabText(tab, baseName(name));
+    afterWrite(m, e);
     QString output;
     e->SourceControlCommand(name, "GET_STATUS", QString(), output);
     return true;
 }
+} // namespace
 
 bool TMain::SaveAll1Click()
 {

@@ -63,6 +63,21 @@ void TSearchLog::AppendLine(const QString &line)
     lastLine_ = line;
 }
 
+void TSearchLog::AppendLines(const QStringList &lines)
+{
+    if (lines.isEmpty())
+        return;
+    QTextCursor c(SearchOutput->document());
+    c.movePosition(QTextCursor::End);
+    c.beginEditBlock();
+    if (lineCount_ > 0)
+        c.insertBlock();
+    c.insertText(lines.join(QChar::ParagraphSeparator));
+    c.endEditBlock();
+    lineCount_ += int(lines.size());
+    lastLine_ = lines.back();
+}
+
 QStringList TSearchLog::Lines() const
 {
     if (lineCount_ == 0)

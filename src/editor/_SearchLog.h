@@ -32,6 +32,8 @@ public:
     // The lines as the search writes them.
     void Clear();
     void AppendLine(const QString &line);
+    // Several lines in one edit of the text (each line holds no line break).
+    void AppendLines(const QStringList &lines);
     int LineCount() const { return lineCount_; }
     QString LastLine() const { return lastLine_; }
     QStringList Lines() const;

@@ -2,6 +2,8 @@
 
 #include "platform/SchemeLexer.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 
@@ -18,10 +20,55 @@ std::vector<TextComponent *> &instances()
     return list;
 }
 
+// While no assistive technology listens, a text component gets a plain widget interface: the
+// text component library's own counts the characters up to the caret on every caret move and
+// paint, which costs milliseconds in a large file. A screen reader gets the library's interface.
+class PlainAccessible : public QAccessibleWidget {
+public:
+    explicit PlainAccessible(QWidget *w) : QAccessibleWidget(w, QAccessible::EditableText) {}
+};
+
+QAccessibleInterface *plainFactory(const QString &key, QObject *object)
+{
+    if (key == QLatin1String("TextComponent") && !TextComponent::assistiveTechnologyActive() &&
+        object && object->isWidgetType())
+        return new PlainAccessible(static_cast<QWidget *>(object));
+    return nullptr;
+}
+
+// When a screen reader starts, the plain interfaces made so far are dropped, so the next query
+// gives the library's interface.
+struct AccessibilityWatch : QAccessible::ActivationObserver {
+    void accessibilityActiveChanged(bool active) override
+    {
+        if (!active)
+            return;
+        for (TextComponent *t : instances()) {
+            QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(t);
+            if (iface && dynamic_cast<PlainAccessible *>(iface))
+                QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
+        }
+    }
+};
+
+void installPlainAccessible()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    QAccessible::installFactory(plainFactory);
+    static AccessibilityWatch watch;
+    QAccessible::installActivationObserver(&watch);
+}
+
 } // namespace
+
+bool (*TextComponent::assistiveTechnologyActive)() = &QAccessible::isActive;
 
 TextComponent::TextComponent(QWidget *parent) : QsciScintilla(parent)
 {
+    installPlainAccessible();
     instances().push_back(this);
     // Single-byte text: every byte is one character, shown as Latin-1.
     setUtf8(false);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -19,7 +20,46 @@ QString title()
 {
     return QCoreApplication::applicationName();
 }
+
+// The patterns of one filter, "Name (*.a *.b)" giving "*.a" and "*.b".
+QStringList patternsOf(const QString &filter)
+{
+    const qsizetype open = filter.lastIndexOf('(');
+    const qsizetype close = filter.lastIndexOf(')');
+    const QString inner = open >= 0 && close > open ? filter.mid(open + 1, close - open - 1) : filter;
+    return inner.split(' ', Qt::SkipEmptyParts);
+}
+
+bool showsEveryFile(const QString &filter)
+{
+    const QStringList p = patternsOf(filter);
+    return p.contains("*.*") || p.contains("*");
+}
+
+// The file dialog's own list model: "*.*" would hide the names without a dot.
+void applyFilter(QFileDialog &dialog, const QString &filter)
+{
+    if (!showsEveryFile(filter))
+        return;
+    if (auto *model = dialog.findChild<QFileSystemModel *>())
+        model->setNameFilters({"*"});
+}
+
+QString runForFile(QFileDialog &dialog)
+{
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().front();
+}
 } // namespace
+
+void DesktopMessages::prepareFileDialog(QFileDialog &dialog, const QString &filter)
+{
+    dialog.setNameFilter(filter);
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                     [&dialog](const QString &f) { applyFilter(dialog, f); });
+    applyFilter(dialog, dialog.selectedNameFilter());
+}
 
 UserMessages &UserMessages::instance()
 {
@@ -85,21 +125,33 @@ UserMessages::Answer DesktopMessages::askYesNoCancelAll(const QString &text)
 QString DesktopMessages::openFileName(const QString &caption, const QString &dir,
                                       const QString &filter)
 {
-    return QFileDialog::getOpenFileName(QApplication::activeWindow(), caption, dir, filter);
+    QFileDialog dialog(QApplication::activeWindow(), caption, dir);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    prepareFileDialog(dialog, filter);
+    return runForFile(dialog);
 }
 
 QStringList DesktopMessages::openFileNames(const QString &caption, const QString &dir,
                                            const QString &filter)
 {
-    return QFileDialog::getOpenFileNames(QApplication::activeWindow(), caption, dir, filter);
+    QFileDialog dialog(QApplication::activeWindow(), caption, dir);
+    dialog.setFileMode(QFileDialog::ExistingFiles);
+    prepareFileDialog(dialog, filter);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles();
 }
 
 QString DesktopMessages::saveFileName(const QString &caption, const QString &initial,
                                       const QString &filter, bool confirmOverwrite)
 {
-    return QFileDialog::getSaveFileName(
-        QApplication::activeWindow(), caption, initial, filter, nullptr,
-        confirmOverwrite ? QFileDialog::Options() : QFileDialog::DontConfirmOverwrite);
+    QFileDialog dialog(QApplication::activeWindow(), caption, initial);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (!confirmOverwrite)
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    prepareFileDialog(dialog, filter);
+    return runForFile(dialog);
 }
 
 QString DesktopMessages::existingDirectory(const QString &caption, const QString &start)

@@ -41,6 +41,8 @@ public:
 };
 
 // The desktop implementation: Qt message boxes and file dialogs, the desktop's alert sound.
+class QFileDialog;
+
 class DesktopMessages : public UserMessages {
 public:
     void showMessage(const QString &text) override;
@@ -54,6 +56,10 @@ public:
                          bool confirmOverwrite = true) override;
     QString existingDirectory(const QString &caption, const QString &start) override;
     void playAlert(const QString &alias) override;
+
+    // Sets a file dialog up for a filter list: a filter whose pattern is "*.*" or "*" shows every
+    // file, also those without an extension.
+    static void prepareFileDialog(QFileDialog &dialog, const QString &filter);
 };
 
 // Runs fn and turns an exception into the default error box: no exception crosses an event

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 using namespace EditorLogic;
 
 TEST(EditorNames, SchemeFileNameComesFromTheExtension)
@@ -95,18 +97,20 @@ TEST(EditorText, LoadSaveRoundTripKeepsEveryByte)
     const struct {
         const char *name;
         std::string bytes;
-        std::string component; // lines joined by CR LF
+        std::string component; // the lines with their own breaks, the final one held back
     } cases[] = {
         {"empty", "", ""},
         {"one line, no break", "abc", "abc"},
         {"CR LF", "a\r\nb", "a\r\nb"},
         {"CR LF final", "a\r\nb\r\n", "a\r\nb"},
-        {"LF", "a\nb\nc", "a\r\nb\r\nc"},
-        {"LF final", "a\nb\n", "a\r\nb"},
-        {"CR", "a\rb\r", "a\r\nb"},
+        {"LF", "a\nb\nc", "a\nb\nc"},
+        {"LF final", "a\nb\n", "a\nb"},
+        {"CR", "a\rb\r", "a\rb"},
+        {"mixed", "a\nb\r\nc\rd\r\n", "a\nb\r\nc\rd"},
+        {"CR before CR LF", "a\r\r\n", "a\r"},
         {"only a break", "\n", ""},
-        {"empty last line kept", "a\n\n", "a\r\n"},
-        {"NUL", std::string("a\0b\nc\0", 6), std::string("a\0b\r\nc\0", 7)},
+        {"empty last line kept", "a\n\n", "a\n"},
+        {"NUL", std::string("a\0b\nc\0", 6), std::string("a\0b\nc\0", 6)},
         {"bytes 128 to 255", high + "\r\n" + high, high + "\r\n" + high},
     };
     for (const auto &c : cases) {
@@ -117,30 +121,46 @@ TEST(EditorText, LoadSaveRoundTripKeepsEveryByte)
     }
 }
 
-TEST(EditorText, ASaveKeepsTheLineBreakStyleOfTheFile)
+// Random texts of short lines with every kind of break mixed in, fixed seed: each comes back
+// byte for byte.
+TEST(EditorText, MixedBreaksRoundTrip)
 {
-    TextLayout layout;
-    std::string text = toComponentText("one\ntwo\nthree\n", layout);
-    text.replace(text.find("two"), 3, "2");
-    EXPECT_EQ(toFileBytes(text, layout), "one\n2\nthree\n");
-    // A new file is written with CR LF and no final break.
-    EXPECT_EQ(toFileBytes("a\r\nb", TextLayout()), "a\r\nb");
-    // Lines typed with another break take the file's.
-    EXPECT_EQ(toFileBytes("a\r\nb\nc", layout), "a\nb\nc\n");
-
-    // A stray break of another kind does not turn the whole file over to it.
-    const struct {
-        std::string bytes, saved;
-    } mixed[] = {
-        {"a\nb\r\nc\r\nd\r\n", "a\r\nb\r\nc\r\nd\r\n"},
-        {"a\rb\r\nc\r\n", "a\r\nb\r\nc\r\n"},
-        {"a\r\nb\nc\nd", "a\nb\nc\nd"},
-        {"a\nb\r\n", "a\nb\n"}, // a tie: the first one seen
-    };
-    for (const auto &m : mixed) {
-        const std::string t = toComponentText(m.bytes, layout);
-        EXPECT_EQ(toFileBytes(t, layout), m.saved) << m.bytes;
+    std::mt19937 rng(12);
+    const char alphabet[] = {'a', 'Z', ' ', '\t', '\r', '\n', '\r', '\n', char(0xE9), '\0'};
+    for (int n = 0; n < 3000; ++n) {
+        std::string bytes(rng() % 40, ' ');
+        for (char &c : bytes)
+            c = alphabet[rng() % sizeof alphabet];
+        TextLayout layout;
+        ASSERT_EQ(toFileBytes(toComponentText(bytes, layout), layout), bytes) << n;
     }
+}
+
+TEST(EditorText, NewLinesTakeTheBreakMostLinesHave)
+{
+    const struct {
+        std::string bytes;
+        TextLayout::Break main;
+    } cases[] = {
+        {"a\nb\r\nc\r\nd\r\n", TextLayout::CrLf}, // a stray LF does not decide
+        {"a\rb\r\nc\r\n", TextLayout::CrLf},
+        {"a\r\nb\nc\nd", TextLayout::Lf},
+        {"a\rb\rc\n", TextLayout::Cr},
+        {"a\nb\r\n", TextLayout::Lf}, // a tie: the first one seen
+        {"abc", TextLayout::CrLf},    // a file without breaks, and a new file, get CR LF
+    };
+    for (const auto &c : cases) {
+        TextLayout layout;
+        toComponentText(c.bytes, layout);
+        EXPECT_EQ(layout.lineBreak, c.main) << c.bytes;
+    }
+    // An edit changes only the line edited.
+    TextLayout layout;
+    std::string text = toComponentText("one\ntwo\r\nthree\rfour\n", layout);
+    text.replace(text.find("two"), 3, "2");
+    EXPECT_EQ(toFileBytes(text, layout), "one\n2\r\nthree\rfour\n");
+    EXPECT_EQ(toFileBytes("a\r\nb", TextLayout()), "a\r\nb");
+    EXPECT_EQ(joinedByCrLf("a\nb\r\nc\rd\r\n\n"), "a\r\nb\r\nc\r\nd\r\n\r\n");
 }
 
 TEST(EditorFileList, WriteAndRead)
@@ -156,11 +176,13 @@ TEST(EditorFileList, WriteAndRead)
 
 TEST(EditorClose, DecisionTable)
 {
-    EXPECT_EQ(closeStep(true, true, false), CloseStep::CloseNow);   // read-only: no question
     EXPECT_EQ(closeStep(false, false, false), CloseStep::CloseNow); // no changes
+    EXPECT_EQ(closeStep(true, false, true), CloseStep::CloseNow);
     EXPECT_EQ(closeStep(false, true, false), CloseStep::Ask);
     EXPECT_EQ(closeStep(false, true, true), CloseStep::SaveThenClose);
-    EXPECT_EQ(closeStep(true, true, true), CloseStep::CloseNow);
+    // Unsaved text in an editor that became read-only is never dropped unasked.
+    EXPECT_EQ(closeStep(true, true, false), CloseStep::Ask);
+    EXPECT_EQ(closeStep(true, true, true), CloseStep::Ask);
     EXPECT_EQ(closeAnswer(UserMessages::Yes), CloseAnswer::SaveThenClose);
     EXPECT_EQ(closeAnswer(UserMessages::No), CloseAnswer::CloseWithoutSave);
     EXPECT_EQ(closeAnswer(UserMessages::All), CloseAnswer::SaveAllThenClose);

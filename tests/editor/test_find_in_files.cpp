@@ -26,8 +26,11 @@ TEST(FindInFilesMasks, OnlyExtensionsAreCompared)
         {"x.h", "*.vsc; *.cpp; *.h", true},
         {"x.hpp", "*.vsc; *.cpp; *.h", false},
         {"Actor.vsc", "*.VSC", true},
-        {"Actor.vsc", "*.*", false},
-        {"Actor.vsc", "*", false},
+        {"Actor.vsc", "*.*", true},
+        {"Actor.vsc", "*", true},
+        {"README", " * ", true},
+        {"README", "*.vsc;*.*", true},
+        {"a.tar.gz", "*.*;*.vsc", true},
         {"Actor.vsc", "Bar.vsc", true},       // the name part of a mask is ignored
         {"Actor.vsc", "  *.vsc  ;*.x", true}, // blanks trimmed
         {"Actor.vsc", "*.vsc;", true},
@@ -61,8 +64,10 @@ TEST(FindInFilesScanText, HitsGiveLineNumbersAndLineTexts)
          "a\r\nfoo and FOO\r\nb",
          {{2, "foo and FOO"}, {2, "foo and FOO"}}},
         {"four a's", "aa", "aaaa", {{1, "aaaa"}, {1, "aaaa"}}},
-        {"LF ends hold no CR", "x", "a\nx\nx\n", {{1, "x"}, {1, "x"}}},
+        {"LF ends a line", "x", "a\nx\nx\n", {{2, "x"}, {3, "x"}}},
         {"lone CR counts", "x", "a\rb\rx", {{3, "x"}}},
+        {"CR, LF and CR LF mixed", "x", "a\r\nb\nc\rd\r\n\nx", {{6, "x"}}},
+        {"CR LF split by the hit's line", "x", "\r\n\r\nx\r\n", {{3, "x"}}},
         {"control bytes dropped, high bytes kept",
          "v",
          "\tint\x01 v\xE9\x7F;\r\n",
@@ -177,8 +182,8 @@ TEST_F(FindInFilesWalk, WithoutRecurseAndWithMasks)
     walk(root, "*.vsc", false);
     EXPECT_EQ(searched, (QStringList{".hidden.vsc", "a.VSC", "b.vsc"}));
     searched.clear();
-    walk(root, "*.*", true);
-    EXPECT_TRUE(searched.isEmpty());
+    walk(root, "*.*", false);
+    EXPECT_EQ(searched, (QStringList{".hidden.vsc", "a.VSC", "b.vsc", "notes.txt"}));
 }
 
 TEST_F(FindInFilesWalk, CancelStopsEveryEnclosingFolder)

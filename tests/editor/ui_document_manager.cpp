@@ -13,10 +13,14 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QComboBox>
 #include <QElapsedTimer>
+#include <QFileDialog>
+#include <QFileSystemModel>
 #include <QFile>
 #include <QMdiArea>
 #include <QPlainTextEdit>
+#include <QStyle>
 #include <QTabBar>
 
 #include <fcntl.h>
@@ -254,6 +258,98 @@ TEST_F(DocumentManager, CloseAllWithAllAndWithCancel)
     EXPECT_EQ(editors(), 1);
 }
 
+// Typed text in an editor whose file turned read-only, or whose class became protected, is
+// asked about on every close path; Yes goes to Save As, and a cancelled Save As keeps it open.
+TEST_F(DocumentManager, AModifiedReadOnlyEditorIsNeverClosedUnasked)
+{
+    const QString bar = classes + "/Bar.vsc";
+    auto makeReadOnly = [&](TEditor *e) {
+        type(e, 0, "typed ");
+        ASSERT_EQ(::chmod(QFile::encodeName(bar).constData(), 0444), 0);
+        QString out;
+        e->SourceControlCommand(e->Caption(), "GET_STATUS", QString(), out);
+        ASSERT_TRUE(e->Source->isReadOnly());
+        ASSERT_TRUE(e->Source->isModified());
+    };
+    TEditor *e = Main->OpenFile(bar);
+    makeReadOnly(e);
+
+    // The program's close: Cancel keeps the editor and the program.
+    msgs->answers = {UserMessages::Cancel};
+    EXPECT_FALSE(closeMain());
+    EXPECT_EQ(msgs->texts("yesnocancelall").size(), 1);
+    EXPECT_EQ(editors(), 1);
+
+    // Close All and the close box: Yes opens Save As; cancelling it keeps the editor.
+    for (int path = 0; path < 2; ++path) {
+        msgs->clear();
+        msgs->answers = {path ? UserMessages::All : UserMessages::Yes};
+        if (path)
+            e->close();
+        else
+            Main->CloseAll1Click();
+        pump(20);
+        EXPECT_EQ(msgs->texts("yesnocancelall").size(), 1) << path;
+        EXPECT_EQ(msgs->texts("save"), QStringList{"Save As"}) << path;
+        ASSERT_EQ(editors(), 1) << path;
+        EXPECT_TRUE(e->Source->isModified());
+    }
+
+    // Yes with a name: the text goes to the new file and the editor closes.
+    msgs->clear();
+    msgs->answers = {UserMessages::Yes};
+    msgs->fileNames = {game + "/Copy.vsc"};
+    Main->CloseAll1Click();
+    EXPECT_EQ(editors(), 0);
+    EXPECT_EQ(readFile(game + "/Copy.vsc"), "typed class Bar extends Object;\r\n");
+    EXPECT_EQ(readFile(bar), "class Bar extends Object;\r\n");
+
+    // A protected class's editor with typed text asks as well.
+    ASSERT_EQ(::chmod(QFile::encodeName(bar).constData(), 0644), 0);
+    TEditor *p = Main->OpenFile(classes + "/Foo.vsc");
+    type(p, 0, "x");
+    Prefs->DefaultPacks->setPlainText("core");
+    QString out;
+    p->SourceControlCommand(p->Caption(), "GET_STATUS", QString(), out);
+    ASSERT_TRUE(p->Source->isReadOnly());
+    msgs->clear();
+    msgs->answers = {UserMessages::Cancel};
+    Main->CloseAll1Click();
+    EXPECT_EQ(msgs->texts("yesnocancelall").size(), 1);
+    EXPECT_EQ(editors(), 1);
+    Prefs->DefaultPacks->setPlainText("");
+}
+
+// The maximize memory: the maximize and restore buttons set and clear it; a restore by a
+// double-click on the caption leaves it as it was.
+TEST_F(DocumentManager, RestoringByADoubleClickOnTheCaptionKeepsTheMaximizeMemory)
+{
+    Main->show();
+    TEditor *e = Main->OpenFile(classes + "/Foo.vsc");
+    e->showMaximized();
+    EXPECT_TRUE(Main->MaximizeChildren);
+    e->showNormal();
+    EXPECT_FALSE(Main->MaximizeChildren);
+
+    const int title = e->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, e);
+    auto onCaption = [&] { doubleClickAt(e, QPoint(e->width() / 3, title / 2)); };
+    // Maximized by a double-click: set.
+    onCaption();
+    ASSERT_TRUE(waitFor([&] { return e->isMaximized(); }));
+    EXPECT_TRUE(Main->MaximizeChildren);
+    // A maximized editor shows its caption buttons in the menu bar; restored from its minimized
+    // caption by a double-click, it leaves the memory set.
+    e->showNormal();
+    Main->MaximizeChildren = true;
+    e->showMinimized();
+    ASSERT_TRUE(waitFor([&] { return e->isMinimized(); }));
+    onCaption();
+    ASSERT_TRUE(waitFor([&] { return !e->isMinimized(); }));
+    EXPECT_FALSE(e->isMaximized());
+    EXPECT_TRUE(Main->MaximizeChildren);
+    EXPECT_TRUE(msgs->texts("error").isEmpty());
+}
+
 TEST_F(DocumentManager, TabPanelHeights)
 {
     Main->Multiline1Click();
@@ -307,6 +403,29 @@ TEST_F(DocumentManager, AFailedOpenLeavesNoWindow)
     EXPECT_NE(Main->OpenFile(classes + "/Foo.vsc"), nullptr);
 }
 
+// An error box while the last run's files are reopened leaves the main window painting.
+TEST_F(DocumentManager, AnErrorDuringTheReopeningDoesNotFreezeTheMainWindow)
+{
+    struct Recorder : ScriptedMessages {
+        std::vector<bool> painting;
+        void showError(const QString &text) override
+        {
+            painting.push_back(Main->updatesEnabled());
+            ScriptedMessages::showError(text);
+        }
+    };
+    auto recorder = std::make_unique<Recorder>();
+    Recorder *r = recorder.get();
+    auto previous = UserMessages::install(std::move(recorder));
+    writeFile(system + "/vsc.sch", "not a scheme\r\n");
+    writeFile(tolmDir() + "/FileList.tolm", (classes + "/Foo.vsc\r\n").toStdString());
+    Main->ReloadFileList();
+    const auto done = UserMessages::install(std::move(previous));
+    ASSERT_EQ(r->painting.size(), 1u);
+    EXPECT_TRUE(r->painting[0]);
+    EXPECT_TRUE(Main->updatesEnabled());
+}
+
 TEST_F(DocumentManager, AnOutsideChangeAsksOnceAndReloads)
 {
     TEditor *e = Main->OpenFile(classes + "/Foo.vsc");
@@ -326,6 +445,30 @@ TEST_F(DocumentManager, AnOutsideChangeAsksOnceAndReloads)
     writeFile(classes + "/Other.txt", "x");
     pump(150);
     EXPECT_TRUE(msgs->texts("yesno").isEmpty());
+}
+
+// A file with mixed breaks, through the real editor: an unchanged text gives the same bytes, an
+// edit changes its own line only, and Enter adds the break most lines have.
+TEST_F(DocumentManager, EveryLineKeepsItsOwnBreak)
+{
+    const std::string mixed = "class Mix extends Object;\nvar int A;\r\nvar int B;\n// \xE9\rdone\n";
+    writeFile(classes + "/Mix.vsc", mixed);
+    TEditor *e = Main->OpenFile(classes + "/Mix.vsc");
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->FileBytes(), mixed);
+    EXPECT_EQ(e->Source->lines(), 5);
+    // The inspector and find in files read the lines joined by CR LF.
+    EXPECT_EQ(e->Text(), "class Mix extends Object;\r\nvar int A;\r\nvar int B;\r\n// \xE9\r\ndone");
+
+    e->Source->setSelection(2, 8, 2, 9); // "B"
+    e->Source->replaceSelectedText("C");
+    e->Source->setCursorPosition(4, 4);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+    QApplication::sendEvent(e->Source, &enter);
+    e->Source->insert("more");
+    ASSERT_TRUE(Main->SaveEditor(e));
+    EXPECT_EQ(readFile(classes + "/Mix.vsc"),
+              "class Mix extends Object;\nvar int A;\r\nvar int C;\n// \xE9\rdone\nmore\n");
 }
 
 TEST_F(DocumentManager, ASaveKeepsPermissionsAndTheCrLfOfTheFile)
@@ -373,7 +516,7 @@ TEST_F(DocumentManager, AnOutsideChangeOfTheSameSizeIsSeenByItsTime)
 TEST_F(DocumentManager, AFailedReloadKeepsTheText)
 {
     TEditor *e = Main->OpenFile(classes + "/Foo.vsc");
-    type(e, 1, "// kept\r\n");
+    type(e, 1, "// kept\n");
     msgs->answers = {UserMessages::Yes};
     ASSERT_TRUE(QFile::remove(classes + "/Foo.vsc"));
     EXPECT_TRUE(waitFor([&] { return !msgs->texts("error").isEmpty(); }));
@@ -492,4 +635,31 @@ TEST_F(DocumentManager, GotoLineMarksOneLine)
     EXPECT_EQ(e->PanelText(4), "20: 1");
 }
 
+} // namespace
+
+namespace {
+// The Open and Save As dialogs' "All Files (*.*)" shows every file, names without a dot too.
+TEST(FileDialogs, AllFilesShowsNamesWithoutAnExtension)
+{
+    QFileDialog d(nullptr, "Open", QDir::tempPath());
+    d.setOption(QFileDialog::DontUseNativeDialog);
+    DesktopMessages::prepareFileDialog(
+        d, "VeltorScript Source (*.vsc);;Initialization Files (*.ini);;All Files (*.*)");
+    auto *model = d.findChild<QFileSystemModel *>();
+    auto *types = d.findChild<QComboBox *>("fileTypeCombo");
+    ASSERT_NE(model, nullptr);
+    ASSERT_NE(types, nullptr);
+    EXPECT_EQ(model->nameFilters(), QStringList{"*.vsc"});
+    ASSERT_EQ(types->count(), 3);
+    EXPECT_EQ(types->itemText(2), "All Files (*.*)");
+    // The user picks the last entry.
+    types->setCurrentIndex(2);
+    emit types->activated(2);
+    emit types->textActivated(types->itemText(2));
+    EXPECT_EQ(model->nameFilters(), QStringList{"*"});
+    types->setCurrentIndex(1);
+    emit types->activated(1);
+    emit types->textActivated(types->itemText(1));
+    EXPECT_EQ(model->nameFilters(), QStringList{"*.ini"});
+}
 } // namespace

@@ -13,6 +13,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -183,7 +184,7 @@ TEST_F(FindInFilesUi, AnOpenEditorIsSearchedWithItsUnsavedText)
 TEST_F(FindInFilesUi, AnyFolderWalkReportsFailuresAndKeepsGoing)
 {
     const QString root = tmp.path() + "/Brakmoor (copy)";
-    writeFile(root + "/a.vsc", "one\nNeedle\nneedle\n"); // LF ends: all on line 1
+    writeFile(root + "/a.vsc", "one\nNeedle\nneedle\n"); // LF ends, as many games ship
     writeFile(root + "/b.txt", "needle");
     writeFile(root + "/Sub/c.h", "x\r\nneedle\r\n");
     ASSERT_EQ(::symlink("nowhere", QFile::encodeName(root + "/Sub/broken.vsc").constData()), 0);
@@ -193,8 +194,8 @@ TEST_F(FindInFilesUi, AnyFolderWalkReportsFailuresAndKeepsGoing)
     EXPECT_EQ(msgs->texts("message"),
               QStringList{"Exception while scanning " + root + "/Sub/broken.vsc"});
     EXPECT_EQ(joined(results()),
-              joined((QStringList{root + "/Sub/c.h(2): needle", root + "/a.vsc(1): Needle",
-                                  root + "/a.vsc(1): needle"}) +
+              joined((QStringList{root + "/Sub/c.h(2): needle", root + "/a.vsc(2): Needle",
+                                  root + "/a.vsc(3): needle"}) +
                      summary(3, 3)));
     EXPECT_FALSE(FindInFiles->isVisible());
 
@@ -204,9 +205,18 @@ TEST_F(FindInFilesUi, AnyFolderWalkReportsFailuresAndKeepsGoing)
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(e->Caption(), root + "/Sub/c.h");
     EXPECT_EQ(e->Source->markedLine(), 1);
+    // In the file with LF ends the jump lands on the line grep -n names.
+    doubleClickLine(2);
+    ASSERT_EQ(Main->ActiveEditor()->Caption(), root + "/a.vsc");
+    EXPECT_EQ(Main->ActiveEditor()->Source->markedLine(), 2);
     // The summary lines do nothing.
     doubleClickLine(5);
-    EXPECT_EQ(Main->EditorList.size(), 1u);
+    EXPECT_EQ(Main->EditorList.size(), 2u);
+
+    // "*" takes every file.
+    FindInFiles->SearchInclude->setText("*");
+    go("needle");
+    EXPECT_EQ(results().filter("b.txt(1): needle").size(), 1);
 }
 
 TEST_F(FindInFilesUi, MissingFolderKeepsTheDialogOpenAndEmptyTextDoesNothing)
@@ -257,6 +267,48 @@ TEST_F(FindInFilesUi, GameFolderScopeAndCancelDuringASearch)
     FindInFiles->show();
     FindInFiles->Button2->click();
     EXPECT_FALSE(FindInFiles->isVisible());
+}
+
+// Many files with many hits: the list gets every line, but the main window and the dialog's
+// status line are painted at a steady pace, not once per file and once per hit.
+TEST_F(FindInFilesUi, PaintingKeepsPaceWithTimeNotWithHits)
+{
+    const QString root = tmp.path() + "/Many";
+    std::string text;
+    for (int line = 0; line < 30; ++line)
+        text += line % 10 == 3 ? "var int Needle;\n" : "var int Other;\n";
+    for (int i = 0; i < 300; ++i)
+        writeFile(root + "/P" + QString::number(i % 7) + "/C" + QString::number(i) + ".vsc", text);
+    struct PaintCount : QObject {
+        int paints = 0;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            paints += e->type() == QEvent::Paint;
+            return false;
+        }
+    };
+    Main->show();
+    PaintCount mainPaints, statusPaints;
+    Main->installEventFilter(&mainPaints);
+    FindInFiles->Status->installEventFilter(&statusPaints);
+    FindInFiles->SearchAnywhere->click();
+    FindInFiles->SearchPath->setText(root);
+    pump(50);
+    mainPaints.paints = statusPaints.paints = 0;
+    QElapsedTimer clock;
+    clock.start();
+    go("needle");
+    const int ms = int(clock.elapsed());
+    Main->removeEventFilter(&mainPaints);
+    FindInFiles->Status->removeEventFilter(&statusPaints);
+
+    const QStringList lines = results();
+    ASSERT_EQ(lines.size(), 900 + 4);
+    EXPECT_EQ(lines.filter("(4): var int Needle;").size(), 300);
+    EXPECT_EQ(joined(lines.mid(900)), joined(summary(900, 300)));
+    const int allowed = 3 + ms / 25;
+    EXPECT_LE(mainPaints.paints, allowed) << ms << " ms";
+    EXPECT_LE(statusPaints.paints, allowed) << ms << " ms";
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "platform/SchemeLexer.h"
 #include "platform/TextComponent.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -123,4 +124,34 @@ TEST(FolderWatch, AnAppendIsReportedOnceAndNothingAfterStop)
     EXPECT_FALSE(missing.start());
 }
 
+} // namespace
+
+namespace {
+// Without assistive technology the text component's accessible interface is a plain widget one
+// (no text interface that counts characters on each caret move); with it, the component
+// library's own, which a screen reader needs.
+TEST(TextComponent, PlainAccessibleInterfaceOnlyWhileNoScreenReaderListens)
+{
+    ASSERT_FALSE(QAccessible::isActive());
+    TextComponent t;
+    t.setBytes("class A;\r\n");
+    QAccessibleInterface *plain = QAccessible::queryAccessibleInterface(&t);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->textInterface(), nullptr);
+    EXPECT_EQ(plain->role(), QAccessible::EditableText);
+
+    // A screen reader starts: the interface made before is replaced by the library's, and a
+    // component made now gets the library's at once.
+    TextComponent::assistiveTechnologyActive = [] { return true; };
+    QAccessible::setActive(true);
+    QAccessibleInterface *full = QAccessible::queryAccessibleInterface(&t);
+    ASSERT_NE(full, nullptr);
+    EXPECT_NE(full->textInterface(), nullptr);
+    TextComponent later;
+    QAccessibleInterface *laterIface = QAccessible::queryAccessibleInterface(&later);
+    ASSERT_NE(laterIface, nullptr);
+    EXPECT_NE(laterIface->textInterface(), nullptr);
+    QAccessible::setActive(false);
+    TextComponent::assistiveTechnologyActive = &QAccessible::isActive;
+}
 } // namespace
