@@ -4,7 +4,7 @@
 // program's start-up and shut-down.
 //
 // Its methods live in several units by subject: _Main.cpp (settings, layouts, start-up and
-// shut-down, menus), _MainDock.cpp (dock sites, panels, View toggles), the document manager in
+// shut-down), _MainActions.cpp (the table of menus and tool bars), _MainDock.cpp (dock sites, panels, View toggles), the document manager in
 // src/editor/DocumentManager.cpp (files, tabs, editor list) and the command routing to editors
 // in _MainCommands.cpp.
 #include <QMainWindow>
@@ -183,7 +183,7 @@ public:
     void EditorOptions1Click();
     void ToolButton13Click();
 
-    // ---- menus and tool bars -----------------------------------------------------------------
+    // ---- menus and tool bars (filled from the table in _MainActions.cpp) --------------------
     QMenu *FileMenu = nullptr, *EditMenu = nullptr, *SearchMenu = nullptr, *ProjectMenu = nullptr,
           *ClassMenu = nullptr, *ToolsMenu = nullptr, *ViewMenu = nullptr, *WindowMenu = nullptr,
           *HelpMenu = nullptr, *FileTabsMenu = nullptr;
@@ -222,8 +222,9 @@ protected:
 
 private:
     void buildFrame();
-    void buildMenus();
-    void buildToolBars();
+    // Builds the menus and tool bars from the table in _MainActions.cpp; the images follow
+    // once the image list exists.
+    void buildMenusAndToolBars();
     void assignImages();
     void FormResize();
     bool resizeHandlerAttached_ = false;
