@@ -4,7 +4,8 @@
 // program's start-up and shut-down.
 //
 // Its methods live in several units by subject: _Main.cpp (settings, layouts, start-up and
-// shut-down), _MainActions.cpp (the table of menus and tool bars), _MainDock.cpp (dock sites, panels, View toggles), the document manager in
+// shut-down), _MainActions.cpp (the table of menus and tool bars), _MainDock.cpp (dock sites,
+// panels, View toggles), the document manager in
 // src/editor/DocumentManager.cpp (files, tabs, editor list) and the command routing to editors
 // in _MainCommands.cpp.
 #include <QMainWindow>

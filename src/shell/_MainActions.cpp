@@ -4,8 +4,8 @@
 // image list exists.
 #include "shell/_Main.h"
 
-#include "platform/UserMessages.h"
 #include "platform/ImageList.h"
+#include "platform/UserMessages.h"
 
 #include <QAction>
 #include <QComboBox>
