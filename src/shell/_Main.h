@@ -212,7 +212,7 @@ public:
 
     QToolBar *ToolBar2 = nullptr, *FindToolBar = nullptr, *CompToolBar = nullptr;
     QComboBox *ComboBox1 = nullptr;
-    QComboBox *CompileMode = nullptr;   // "Release" / "Debug" (Part of the compile run)
+    QComboBox *CompileMode = nullptr;   // "Release Mode" / "Debug Mode", read by the compile run
     QAction *NoBind = nullptr;          // check button "Native Linking"
 
 protected:
