@@ -4,7 +4,8 @@
 // program's start-up and shut-down.
 //
 // Its methods live in several units by subject: _Main.cpp (settings, layouts, start-up and
-// shut-down, menus), _MainDock.cpp (dock sites, panels, View toggles), the document manager in
+// shut-down), _MainActions.cpp (the table of menus and tool bars), _MainDock.cpp (dock sites,
+// panels, View toggles), the document manager in
 // src/editor/DocumentManager.cpp (files, tabs, editor list) and the command routing to editors
 // in _MainCommands.cpp.
 #include <QMainWindow>
@@ -183,7 +184,7 @@ public:
     void EditorOptions1Click();
     void ToolButton13Click();
 
-    // ---- menus and tool bars -----------------------------------------------------------------
+    // ---- menus and tool bars (filled from the table in _MainActions.cpp) --------------------
     QMenu *FileMenu = nullptr, *EditMenu = nullptr, *SearchMenu = nullptr, *ProjectMenu = nullptr,
           *ClassMenu = nullptr, *ToolsMenu = nullptr, *ViewMenu = nullptr, *WindowMenu = nullptr,
           *HelpMenu = nullptr, *FileTabsMenu = nullptr;
@@ -211,7 +212,7 @@ public:
 
     QToolBar *ToolBar2 = nullptr, *FindToolBar = nullptr, *CompToolBar = nullptr;
     QComboBox *ComboBox1 = nullptr;
-    QComboBox *CompileMode = nullptr;   // "Release" / "Debug" (Part of the compile run)
+    QComboBox *CompileMode = nullptr;   // "Release Mode" / "Debug Mode", read by the compile run
     QAction *NoBind = nullptr;          // check button "Native Linking"
 
 protected:
@@ -222,8 +223,9 @@ protected:
 
 private:
     void buildFrame();
-    void buildMenus();
-    void buildToolBars();
+    // Builds the menus and tool bars from the table in _MainActions.cpp; the images follow
+    // once the image list exists.
+    void buildMenusAndToolBars();
     void assignImages();
     void FormResize();
     bool resizeHandlerAttached_ = false;
