@@ -1,15 +1,29 @@
 // The compile run's hot paths: the compiler's output through the line assembly and the
-// classification, and the out-of-date walk over a large game.
+// classification, the out-of-date walk over a large game, and how often the real compile window
+// lets the event loop run while a fast compiler floods it with lines.
 #include "build/CompilerOutput.h"
 #include "build/ConsoleApp.h"
 #include "build/OutOfDate.h"
+#include "build/_Compile.h"
+#include "platform/FileSystem.h"
+#include "platform/ScriptedMessages.h"
+#include "shell/_Application.h"
+#include "shell/_Main.h"
+#include "shell/_OutputLog.h"
+#include "shell/_Prefs.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QAction>
+#include <QCheckBox>
+#include <QPushButton>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 
+#include <sys/stat.h>
 #include <sys/time.h>
 
 namespace {
@@ -142,11 +156,70 @@ void BM_OutOfDateWalk(benchmark::State &state)
 }
 BENCHMARK(BM_OutOfDateWalk)->Arg(0)->Arg(1)->ArgName("CheckAll")->Unit(benchmark::kMillisecond);
 
+// The whole shell on a small game whose stand-in compiler writes the 200,000 lines above as fast
+// as the pipe takes them. Each iteration is one F7; the counter max_gap_ms is the longest time
+// between two passes of the event loop during the run, as a zero-interval timer sees it.
+void BM_CompileWindowUnderFastOutput(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString game = dir.path() + "/Game", system = game + "/System";
+    QDir().mkpath(game + "/Fast/Classes");
+    QDir().mkpath(system + "/Tolm");
+    FileSystem::writeFileAtomic(system + "/Brakmoor.ini",
+                                "[Editor.EditorEngine]\r\nEditPackages=Core\r\n"
+                                "EditPackages=Fast\r\n");
+    FileSystem::writeFileAtomic(system + "/Tolm/ClassModifiers.tolm", "native\r\n");
+    FileSystem::writeFileAtomic(game + "/Fast/Classes/Fast.vsc", "class Fast;\r\n");
+    FileSystem::writeFileAtomic(system + "/out.txt", compilerOutput());
+    const QString zund = system + "/Zund.exe";
+    FileSystem::writeFileAtomic(zund, "#!/bin/sh\nd=$(dirname \"$0\")\ncat \"$d/out.txt\"\n"
+                                      ": > \"$d/Fast.vlp\"\n");
+    ::chmod(QFile::encodeName(zund).constData(), 0755);
+
+    ScriptedMessages::Scope msgs;
+    TMain::ProgramFolderOverride = system;
+    CreateWindows();
+    Prefs->PreviewCompile->setChecked(false);
+    Prefs->AutoCloseCompile->setChecked(false);
+    OutputLog->ShowForm();
+
+    double worstGap = 0, worstRun = 0;
+    for (auto _ : state) {
+        QFile::remove(system + "/Fast.vlp");
+        QElapsedTimer sinceLast, whole;
+        qint64 maxGap = 0;
+        QTimer tick;
+        tick.setInterval(0);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            maxGap = std::max(maxGap, sinceLast.nsecsElapsed());
+            sinceLast.restart();
+        });
+        tick.start();
+        sinceLast.start();
+        whole.start();
+        Main->Compile1->trigger();
+        const double runMs = double(whole.nsecsElapsed()) / 1e6;
+        maxGap = std::max(maxGap, sinceLast.nsecsElapsed()); // the stretch after the last pass
+        tick.stop();
+        Compile->Button1->click();
+        worstGap = std::max(worstGap, double(maxGap) / 1e6);
+        worstRun = std::max(worstRun, runMs);
+    }
+    state.counters["max_gap_ms"] = worstGap;
+    state.counters["run_ms"] = worstRun;
+
+    DestroyWindows();
+    TMain::ProgramFolderOverride.clear();
+}
+BENCHMARK(BM_CompileWindowUnderFastOutput)->Iterations(3)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
