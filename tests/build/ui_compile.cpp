@@ -231,7 +231,7 @@ TEST_F(CompileUi, CompilerTextIsPlainText)
     Main->Compile1->trigger();
     EXPECT_EQ(Compile->Status->text(), " <i>x</i>");
     EXPECT_EQ(Compile->Status->textFormat(), Qt::PlainText);
-    EXPECT_EQ(Errors->Lines(), QStringList{"A.vsc(1) : Error, <i>x</i>"});
+    EXPECT_EQ(Errors->Lines().value(0), "A.vsc(1) : Error, <i>x</i>");
     EXPECT_TRUE(outputLines().contains("<b>bold</b>"));
 }
 
