@@ -157,8 +157,10 @@ void BM_OutOfDateWalk(benchmark::State &state)
 BENCHMARK(BM_OutOfDateWalk)->Arg(0)->Arg(1)->ArgName("CheckAll")->Unit(benchmark::kMillisecond);
 
 // The whole shell on a small game whose stand-in compiler writes the 200,000 lines above as fast
-// as the pipe takes them. Each iteration is one F7; the counter max_gap_ms is the longest time
-// between two passes of the event loop during the run, as a zero-interval timer sees it.
+// as the pipe takes them. Each iteration is one F7. The counters, as a zero-interval timer sees
+// the passes of the event loop: max_gap_ms, the longest time between two passes from the first
+// pass with the compile window shown to the end of the run; start_gap_ms, the time from F7 to
+// that first pass; run_ms, the whole run.
 void BM_CompileWindowUnderFastOutput(benchmark::State &state)
 {
     QTemporaryDir dir;
@@ -183,29 +185,37 @@ void BM_CompileWindowUnderFastOutput(benchmark::State &state)
     Prefs->AutoCloseCompile->setChecked(false);
     OutputLog->ShowForm();
 
-    double worstGap = 0, worstRun = 0;
+    double worstGap = 0, worstStart = 0, worstRun = 0;
     for (auto _ : state) {
         QFile::remove(system + "/Fast.vlp");
         QElapsedTimer sinceLast, whole;
-        qint64 maxGap = 0;
+        qint64 maxGap = 0, startGap = -1;
         QTimer tick;
         tick.setInterval(0);
         QObject::connect(&tick, &QTimer::timeout, [&] {
-            maxGap = std::max(maxGap, sinceLast.nsecsElapsed());
+            if (startGap < 0) {
+                if (!Compile->isVisible())
+                    return;
+                startGap = whole.nsecsElapsed();
+            } else {
+                maxGap = std::max(maxGap, sinceLast.nsecsElapsed());
+            }
             sinceLast.restart();
         });
         tick.start();
-        sinceLast.start();
         whole.start();
         Main->Compile1->trigger();
-        const double runMs = double(whole.nsecsElapsed()) / 1e6;
-        maxGap = std::max(maxGap, sinceLast.nsecsElapsed()); // the stretch after the last pass
+        const qint64 run = whole.nsecsElapsed();
+        if (startGap >= 0)
+            maxGap = std::max(maxGap, sinceLast.nsecsElapsed()); // the stretch after the last pass
         tick.stop();
         Compile->Button1->click();
         worstGap = std::max(worstGap, double(maxGap) / 1e6);
-        worstRun = std::max(worstRun, runMs);
+        worstStart = std::max(worstStart, double(startGap) / 1e6);
+        worstRun = std::max(worstRun, double(run) / 1e6);
     }
     state.counters["max_gap_ms"] = worstGap;
+    state.counters["start_gap_ms"] = worstStart;
     state.counters["run_ms"] = worstRun;
 
     DestroyWindows();

@@ -229,6 +229,9 @@ void Run::cancel()
         proc_->kill();
 }
 
+// How long a read waits for output before the idle handler runs.
+constexpr int IdleMs = 10;
+
 uint32_t Run::execute(const Command &cmd, LineList &lines, const LineCallback &callback,
                       int waitMs)
 {
@@ -246,7 +249,7 @@ uint32_t Run::execute(const Command &cmd, LineList &lines, const LineCallback &c
     LineAssembler lines_(lines, callback);
     char chunk[257];
     while (!cancelled_) {
-        long n = proc.read(chunk, sizeof chunk, 50);
+        long n = proc.read(chunk, sizeof chunk, IdleMs);
         if (n == 0)
             break;
         if (n < 0) {

@@ -62,7 +62,7 @@ Command chooseCommand(const std::string &fileName, const std::vector<std::string
 // One run in progress. The owner may cancel it from inside the callback or idle handler.
 class Run {
 public:
-    // Called while no output arrives (about every 50 ms), so the caller can keep its windows
+    // Called while no output arrives (about every 10 ms), so the caller can keep its windows
     // alive between lines.
     std::function<void()> idle;
     // Ends the child at once; the run returns as soon as control comes back to it.

@@ -26,6 +26,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
+
 using buildtest::setMTime;
 using buildtest::writeBytes;
 
@@ -221,6 +223,36 @@ TEST_F(CompileUi, ABackupThatFailsNamesTheFileAndDeletesNothing)
     EXPECT_TRUE(QFile::exists(game + "/System/Ravenfall.vlp"));
     EXPECT_EQ(DosDate::fileDate(game + "/System/Ravenfall.vlp"), DosDate::fromTime(base + 100));
     EXPECT_FALSE(Compile->isVisible());
+}
+
+TEST_F(CompileUi, AFloodOfOutputReachesTheOutputWindowInBoundedPortions)
+{
+    // 100,000 lines as fast as the pipe takes them; the window must keep its event loop
+    // turning instead of laying out tens of thousands of lines in one pass.
+    std::string lines;
+    for (int i = 0; i < 100000; ++i)
+        lines += "compiling Class" + std::to_string(i) + "\r\n";
+    writeBytes(game + "/System/flood.txt", lines);
+    buildtest::writeScript(game + "/System/Zund.exe",
+                           "d=$(dirname \"$0\")\ncat \"$d/flood.txt\"\n"
+                           ": > \"$d/Ravenfall.vlp\"\n: > \"$d/MoorTools.vlp\"\n");
+    touch("Ravenfall/Classes/RavenHUD.vsc");
+    int passes = 0, lastCount = OutputLog->Output->blockCount(), largestStep = 0;
+    QTimer tick;
+    tick.setInterval(0);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        ++passes;
+        const int count = OutputLog->Output->blockCount();
+        largestStep = std::max(largestStep, count - lastCount);
+        lastCount = count;
+    });
+    tick.start();
+    Main->Compile1->trigger();
+    tick.stop();
+    EXPECT_EQ(Compile->CurrentTitle->text(), "Finished!");
+    EXPECT_TRUE(outputLines().contains("compiling Class99999"));
+    EXPECT_GT(passes, 10);
+    EXPECT_LE(largestStep, 8192);
 }
 
 TEST_F(CompileUi, CompilerTextIsPlainText)
