@@ -1,15 +1,29 @@
 // The compile run's hot paths: the compiler's output through the line assembly and the
-// classification, and the out-of-date walk over a large game.
+// classification, the out-of-date walk over a large game, and how often the real compile window
+// lets the event loop run while a fast compiler floods it with lines.
 #include "build/CompilerOutput.h"
 #include "build/ConsoleApp.h"
 #include "build/OutOfDate.h"
+#include "build/_Compile.h"
+#include "platform/FileSystem.h"
+#include "platform/ScriptedMessages.h"
+#include "shell/_Application.h"
+#include "shell/_Main.h"
+#include "shell/_OutputLog.h"
+#include "shell/_Prefs.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QAction>
+#include <QCheckBox>
+#include <QPushButton>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 
+#include <sys/stat.h>
 #include <sys/time.h>
 
 namespace {
@@ -142,11 +156,80 @@ void BM_OutOfDateWalk(benchmark::State &state)
 }
 BENCHMARK(BM_OutOfDateWalk)->Arg(0)->Arg(1)->ArgName("CheckAll")->Unit(benchmark::kMillisecond);
 
+// The whole shell on a small game whose stand-in compiler writes the 200,000 lines above as fast
+// as the pipe takes them. Each iteration is one F7. The counters, as a zero-interval timer sees
+// the passes of the event loop: max_gap_ms, the longest time between two passes from the first
+// pass with the compile window shown to the end of the run; start_gap_ms, the time from F7 to
+// that first pass; run_ms, the whole run.
+void BM_CompileWindowUnderFastOutput(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString game = dir.path() + "/Game", system = game + "/System";
+    QDir().mkpath(game + "/Fast/Classes");
+    QDir().mkpath(system + "/Tolm");
+    FileSystem::writeFileAtomic(system + "/Brakmoor.ini",
+                                "[Editor.EditorEngine]\r\nEditPackages=Core\r\n"
+                                "EditPackages=Fast\r\n");
+    FileSystem::writeFileAtomic(system + "/Tolm/ClassModifiers.tolm", "native\r\n");
+    FileSystem::writeFileAtomic(game + "/Fast/Classes/Fast.vsc", "class Fast;\r\n");
+    FileSystem::writeFileAtomic(system + "/out.txt", compilerOutput());
+    const QString zund = system + "/Zund.exe";
+    FileSystem::writeFileAtomic(zund, "#!/bin/sh\nd=$(dirname \"$0\")\ncat \"$d/out.txt\"\n"
+                                      ": > \"$d/Fast.vlp\"\n");
+    ::chmod(QFile::encodeName(zund).constData(), 0755);
+
+    ScriptedMessages::Scope msgs;
+    TMain::ProgramFolderOverride = system;
+    CreateWindows();
+    Prefs->PreviewCompile->setChecked(false);
+    Prefs->AutoCloseCompile->setChecked(false);
+    OutputLog->ShowForm();
+
+    double worstGap = 0, worstStart = 0, worstRun = 0;
+    for (auto _ : state) {
+        QFile::remove(system + "/Fast.vlp");
+        QElapsedTimer sinceLast, whole;
+        qint64 maxGap = 0, startGap = -1;
+        QTimer tick;
+        tick.setInterval(0);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            if (startGap < 0) {
+                if (!Compile->isVisible())
+                    return;
+                startGap = whole.nsecsElapsed();
+            } else {
+                maxGap = std::max(maxGap, sinceLast.nsecsElapsed());
+            }
+            sinceLast.restart();
+        });
+        tick.start();
+        whole.start();
+        Main->Compile1->trigger();
+        const qint64 run = whole.nsecsElapsed();
+        if (startGap >= 0)
+            maxGap = std::max(maxGap, sinceLast.nsecsElapsed()); // the stretch after the last pass
+        tick.stop();
+        Compile->Button1->click();
+        worstGap = std::max(worstGap, double(maxGap) / 1e6);
+        worstStart = std::max(worstStart, double(startGap) / 1e6);
+        worstRun = std::max(worstRun, double(run) / 1e6);
+    }
+    state.counters["max_gap_ms"] = worstGap;
+    state.counters["start_gap_ms"] = worstStart;
+    state.counters["run_ms"] = worstRun;
+
+    DestroyWindows();
+    TMain::ProgramFolderOverride.clear();
+}
+BENCHMARK(BM_CompileWindowUnderFastOutput)->Iterations(3)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -85,18 +85,21 @@ CompileRun::Outcome CompileRun::run(const CompileSettings &s)
         return Outcome::Stopped;
     }
 
-    // Every existing stale package is backed up before the first one is deleted.
+    // Every existing stale package is backed up before the first one is deleted. A package
+    // without a compiled file goes through the backup too, which logs its line and copies
+    // nothing.
     std::vector<QString> stale;
     for (const std::string &p : kept) {
         const QString vlp = OutOfDate::compiledPackagePath(s.gamePath, p);
-        if (FileSystem::isFile(vlp))
-            stale.push_back(vlp);
-    }
-    for (const QString &vlp : stale) {
+        if (!FileSystem::isFile(vlp)) {
+            host_.backupFile(vlp);
+            continue;
+        }
         if (!host_.backupFile(vlp)) {
             host_.showError("Could not back up " + vlp + "!  Nothing was deleted.");
             return Outcome::Stopped;
         }
+        stale.push_back(vlp);
     }
     for (const QString &vlp : stale)
         host_.tryDeleteFile(vlp);
@@ -127,6 +130,20 @@ CompileRun::Outcome CompileRun::run(const CompileSettings &s)
         exitLine = QString("Compiler exit code: %1").arg(code);
     if (!exitLine.isEmpty())
         host_.outputLine(exitLine.toStdString());
+
+    // A compiler may end without error lines and still not have built a package (its error
+    // went to standard error, or it wrote nothing): each such package counts as an error.
+    // One still running may yet write them; that run has failed already.
+    for (const std::string &p : kept) {
+        if (code == ConsoleApp::StillActive)
+            break;
+        if (FileSystem::isFile(OutOfDate::compiledPackagePath(s.gamePath, p)))
+            continue;
+        const std::string line = p + " : Error, The compiler did not write " + p + ".vlp";
+        host_.outputLine(line);
+        state_.apply(line);
+        host_.errorLine(line);
+    }
 
     const bool failed = !state_.errors.empty() || !exitLine.isEmpty();
     const QString status = !state_.errors.empty() ? latin1(state_.firstErrorText()) : exitLine;

@@ -18,32 +18,32 @@ namespace ConsoleApp {
 
 void LineAssembler::feed(const char *data, size_t size)
 {
+    size_t start = 0; // the run of ordinary bytes not yet added to the line
     for (size_t i = 0; i < size; ++i) {
         const char c = data[i];
-        if (c == '\n') {
+        if (c != '\n' && c != '\r')
+            continue;
+        buf_.append(data + start, i - start);
+        start = i + 1;
+        if (c == '\n')
             newLine_ = true;
-        } else if (c == '\r') {
+        else
             flushLine();
-        } else {
-            buf_[len_++] = c;
-            if (len_ == sizeof buf_) {
-                newLine_ = true;
-                flushLine();
-            }
-        }
     }
+    buf_.append(data + start, size - start);
 }
 
 void LineAssembler::flushLine()
 {
-    const void *zero = std::memchr(buf_, 0, len_);
-    const size_t n = zero ? size_t(static_cast<const char *>(zero) - buf_) : len_;
+    const size_t zero = buf_.find('\0');
+    if (zero != std::string::npos)
+        buf_.resize(zero);
     if (newLine_ || lines_.empty())
-        lines_.emplace_back(buf_, n);
+        lines_.push_back(std::move(buf_));
     else
-        lines_.back().assign(buf_, n);
+        lines_.back() = std::move(buf_);
+    buf_.clear();
     newLine_ = false;
-    len_ = 0;
     if (callback_)
         callback_(lines_);
 }
@@ -114,20 +114,62 @@ QString findOnPath(const QString &name, const std::string &searchPath)
 
 // A native program that could not be started fails only after the run has deleted the stale
 // compiled packages, so what the start would refuse is refused here: a file without its execute
-// permission, or a script whose interpreter is missing or not executable.
-void checkStartable(const std::string &path)
+// permission, a script whose interpreter is missing or not executable, a "#!/usr/bin/env NAME"
+// script whose NAME is not on the search path, and a "#!" line ending in a carriage return
+// (a script saved with CR LF line ends), which names an interpreter that does not exist.
+void checkStartable(const std::string &path, const std::string &searchPath)
 {
     if (::access(path.c_str(), X_OK) != 0)
         throw EError(path + ": " + std::strerror(errno));
     QFile f(QFile::decodeName(QByteArray::fromStdString(path)));
     if (!f.open(QIODevice::ReadOnly))
         return;
-    const QByteArray head = f.readLine(512);
+    QByteArray head = f.readLine(512);
     if (!head.startsWith("#!"))
         return;
-    const QByteArray interpreter = head.mid(2).trimmed().split(' ').value(0).split('\t').value(0);
+    if (head.endsWith('\n'))
+        head.chop(1);
+    const bool endsInCr = head.endsWith('\r');
+    head = head.mid(2);
+    while (head.endsWith('\r'))
+        head.chop(1);
+    // As the system reads the line: the interpreter up to the first blank, then at most one
+    // argument, the rest of the line.
+    head = head.trimmed();
+    qsizetype gap = 0;
+    while (gap < head.size() && head[gap] != ' ' && head[gap] != '\t')
+        ++gap;
+    const QByteArray interpreter = head.left(gap);
+    const QByteArray argument = head.mid(gap).trimmed();
+    // The program that env would start: its argument, or with -S the first word after it.
+    QByteArray envProgram;
+    if (interpreter.endsWith("/env")) {
+        QList<QByteArray> words = argument.simplified().split(' ');
+        if (words.value(0) == "-S")
+            envProgram = words.value(1);
+        else if (!argument.startsWith('-'))
+            envProgram = argument;
+    }
+    const QByteArray named = envProgram.isEmpty() ? interpreter : envProgram;
+    if (endsInCr) {
+        const std::string why = " ends in a carriage return (the script has CR LF line ends)";
+        // The carriage return sticks to the last word of the line.
+        if (argument.isEmpty() || !envProgram.isEmpty() && envProgram == argument)
+            throw EError("Could not find file " + named.toStdString() + ": the first line of " +
+                         path + why);
+        throw EError("Could not start " + path + ": its first line" + why);
+    }
     if (interpreter.isEmpty() || ::access(interpreter.constData(), X_OK) != 0)
         throw EError("Could not find file " + interpreter.toStdString());
+    if (envProgram.isEmpty())
+        return;
+    const QString program = QFile::decodeName(envProgram);
+    const bool found = envProgram.contains('/') ? QFileInfo(program).isExecutable() &&
+                                                      QFileInfo(program).isFile()
+                                                : !findOnPath(program, searchPath).isEmpty();
+    if (!found)
+        throw EError("Could not find file " + envProgram.toStdString() +
+                     " on the search path (named by the first line of " + path + ")");
 }
 
 [[noreturn]] void unsupported()
@@ -159,7 +201,7 @@ Command chooseCommand(const std::string &fileName, const std::vector<std::string
     }
     const std::string path = QFile::encodeName(found).toStdString();
     if (info.type == ExeImage::Native) {
-        checkStartable(path);
+        checkStartable(path, searchPath);
         cmd.argv.push_back(path);
     } else if (info.type == ExeImage::Win32 && info.subsystem == 3) {
         const QString wine = findOnPath("wine", searchPath);
@@ -187,6 +229,9 @@ void Run::cancel()
         proc_->kill();
 }
 
+// How long a read waits for output before the idle handler runs.
+constexpr int IdleMs = 10;
+
 uint32_t Run::execute(const Command &cmd, LineList &lines, const LineCallback &callback,
                       int waitMs)
 {
@@ -204,7 +249,7 @@ uint32_t Run::execute(const Command &cmd, LineList &lines, const LineCallback &c
     LineAssembler lines_(lines, callback);
     char chunk[257];
     while (!cancelled_) {
-        long n = proc.read(chunk, sizeof chunk, 50);
+        long n = proc.read(chunk, sizeof chunk, IdleMs);
         if (n == 0)
             break;
         if (n < 0) {

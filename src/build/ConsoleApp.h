@@ -21,8 +21,9 @@ constexpr uint32_t CannotExamine = 65535;
 constexpr uint32_t StillActive = 259;
 
 // Splits output into lines: a carriage return delivers the line, a line feed only marks that
-// the next delivery starts a new entry, a full 256-byte buffer is delivered as a piece of its
-// own, a zero byte cuts the line. The callback runs after every delivery, empty ones too.
+// the next delivery starts a new entry, a zero byte cuts the line. A line is one entry however
+// long it is, so a marker far into a long line is still seen. The callback runs after every
+// delivery, empty ones too.
 class LineAssembler {
 public:
     LineAssembler(LineList &lines, LineCallback callback)
@@ -35,8 +36,7 @@ private:
     void flushLine();
     LineList &lines_;
     LineCallback callback_;
-    char buf_[256];
-    size_t len_ = 0;
+    std::string buf_;
     bool newLine_ = true;
 };
 
@@ -62,7 +62,7 @@ Command chooseCommand(const std::string &fileName, const std::vector<std::string
 // One run in progress. The owner may cancel it from inside the callback or idle handler.
 class Run {
 public:
-    // Called while no output arrives (about every 50 ms), so the caller can keep its windows
+    // Called while no output arrives (about every 10 ms), so the caller can keep its windows
     // alive between lines.
     std::function<void()> idle;
     // Ends the child at once; the run returns as soon as control comes back to it.

@@ -43,7 +43,16 @@ QLabel *plainLabel(const QString &text, const char *name = nullptr)
 
 // Window messages run at most this often while the compiler's lines stream in: often enough
 // that the window follows the output, rarely enough that a fast compiler is not slowed down.
-constexpr int PumpIntervalMs = 25;
+constexpr int PumpIntervalMs = 10;
+// The Output window's appends in one pass of the event loop stop after about this long; what is
+// left waits for the next pass.
+constexpr qint64 AppendBudgetNs = 10'000'000;
+// Lines handed to the Output window in one append.
+constexpr qsizetype AppendSlice = 512;
+// A backlog of this many lines lets the window catch up before more output is read, so a
+// compiler faster than the Output window waits on its pipe instead of the event loop waiting
+// on a huge append.
+constexpr qsizetype BacklogLimit = 2048;
 
 } // namespace
 
@@ -290,26 +299,35 @@ void TCompile::started(int gaugeMax, const QString &commandText)
     raise();
     activateWindow();
     setFocus();
-    sincePump_.start();
+    sincePump_.invalidate(); // the first line lets the window show itself
 }
 
 void TCompile::outputLine(const std::string &line)
 {
     pendingOutput_ << latin1(line);
+    if (pendingOutput_.size() - pendingDone_ >= BacklogLimit)
+        pump(true);
 }
 
-void TCompile::flushOutput()
+void TCompile::flushOutput(bool all)
 {
-    if (pendingOutput_.isEmpty())
-        return;
-    // One append per pass of the event loop: the Output window lays out each append, and the
-    // compiler can write thousands of lines between two passes.
-    if (OutputLog)
-        OutputLog->AppendLine(pendingOutput_.join('\n'));
-    else
-        for (const QString &l : pendingOutput_)
-            logStatus(l);
-    pendingOutput_.clear();
+    // The lines go over in slices, each one append: the Output window lays out each append, and
+    // the compiler can write thousands of lines between two passes of the event loop.
+    QElapsedTimer spent;
+    spent.start();
+    while (pendingDone_ < pendingOutput_.size() && (all || spent.nsecsElapsed() < AppendBudgetNs)) {
+        const qsizetype n = std::min(AppendSlice, pendingOutput_.size() - pendingDone_);
+        if (OutputLog)
+            OutputLog->AppendLine(pendingOutput_.sliced(pendingDone_, n).join('\n'));
+        else
+            for (qsizetype i = 0; i < n; ++i)
+                logStatus(pendingOutput_[pendingDone_ + i]);
+        pendingDone_ += n;
+    }
+    if (pendingDone_ == pendingOutput_.size()) {
+        pendingOutput_.clear();
+        pendingDone_ = 0;
+    }
 }
 
 void TCompile::errorLine(const std::string &line)
@@ -332,7 +350,7 @@ void TCompile::pump(bool force)
     if (!force && sincePump_.isValid() && sincePump_.elapsed() < PumpIntervalMs)
         return;
     showState(run_.state());
-    flushOutput();
+    flushOutput(false);
     QApplication::processEvents();
     sincePump_.restart();
 }
@@ -349,14 +367,15 @@ void TCompile::idle()
 
 void TCompile::closeWindow()
 {
-    flushOutput();
+    flushOutput(true);
     hide();
 }
 
 void TCompile::finished(bool failed, const CompileProgress &state, const QString &status)
 {
+    while (pendingDone_ < pendingOutput_.size())
+        pump(true);
     showState(state);
-    flushOutput();
     Button1->setEnabled(true);
     Status->setText(failed ? status : QString());
     AllPkg->setValue(AllPkg->maximum());

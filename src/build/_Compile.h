@@ -65,13 +65,15 @@ private:
     void resetWindow();
     void showState(const CompileProgress &state);
     void pump(bool force);
-    void flushOutput();
+    // Hands waiting lines to the Output window: all of them, or as many as about 10 ms allow.
+    void flushOutput(bool all);
 
     CompileRun run_;
     bool running_ = false;
     bool AutoCloseAtStart = false;
     QElapsedTimer sincePump_;
-    QStringList pendingOutput_; // compiler lines not yet handed to the Output window
+    QStringList pendingOutput_; // compiler lines, of which the first pendingDone_ were handed to
+    qsizetype pendingDone_ = 0; // the Output window
 };
 
 extern TCompile *Compile;

@@ -6,9 +6,15 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QTimer>
+#include <QElapsedTimer>
 #include <QVBoxLayout>
 
 TErrors *Errors = nullptr;
+
+namespace {
+// Lines arriving in a stream reach the view at most this often.
+constexpr qint64 FlushIntervalMs = 100;
+} // namespace
 
 TErrors::TErrors() : TToolForm("Errors & Warnings", 52, "", "Errors", 7)
 {
@@ -25,6 +31,7 @@ TErrors::TErrors() : TToolForm("Errors & Warnings", 52, "", "Errors", 7)
     ErrorLog->setWrapMode(QsciScintilla::WrapNone);
     ErrorLog->setContextMenuPolicy(Qt::NoContextMenu);
     ErrorLog->setReadOnly(true);
+    ErrorLog->SendScintilla(QsciScintilla::SCI_SETUNDOCOLLECTION, 0UL); // never edited
     layout->addWidget(ErrorLog);
     // A double-click selects the whole line and nothing more.
     connect(ErrorLog, &QsciScintilla::SCN_DOUBLECLICK, this, [this](int, int line, int) {
@@ -56,13 +63,17 @@ void TErrors::AppendLine(const std::string &line)
     pending_ += line;
     if (!flushQueued_) {
         flushQueued_ = true;
-        QTimer::singleShot(0, this, [this] { Flush(); });
+        // Each append to the view costs time in proportion to all the text it holds already, so
+        // a stream of lines goes over in a few large appends rather than many small ones.
+        const qint64 wait = sinceFlush_.isValid() ? FlushIntervalMs - sinceFlush_.elapsed() : 0;
+        QTimer::singleShot(int(std::max<qint64>(0, wait)), this, [this] { Flush(); });
     }
 }
 
 void TErrors::Flush()
 {
     flushQueued_ = false;
+    sinceFlush_.start();
     if (pending_.empty())
         return;
     // The view holds Latin-1 bytes, so the line's bytes go in unchanged.

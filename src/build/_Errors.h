@@ -2,6 +2,8 @@
 // The Errors & Warnings window: the error and warning lines of the latest compile run.
 #include "shell/_ToolForm.h"
 
+#include <QElapsedTimer>
+
 #include <string>
 
 class QsciScintilla;
@@ -16,7 +18,7 @@ public:
 
     void Clear();
     // Appends one line of compiler output (bytes), as plain text. Lines arriving in a burst
-    // reach the view together at the next pass of the event loop.
+    // reach the view together at a later pass of the event loop (within 100 ms).
     void AppendLine(const std::string &line);
     void Flush();
     QStringList Lines();
@@ -24,6 +26,7 @@ public:
 private:
     std::string pending_;
     bool flushQueued_ = false;
+    QElapsedTimer sinceFlush_;
 };
 
 extern TErrors *Errors;

@@ -10,8 +10,11 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QDir>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 TGameLog *GameLog = nullptr;
 
@@ -48,8 +51,11 @@ QAction *TGameLog::ViewItem() const
 QString TGameLog::LogPath() const
 {
     const QString name = Prefs && Prefs->GameLog ? Prefs->GameLog->text() : QString();
-    return FileSystem::resolve(FileSystem::resolve(Main ? Main->GamePath : QString(), "System"),
-                               name);
+    // The browse button stores a full path; a plain name is inside the game's System folder.
+    if (QDir::isAbsolutePath(name))
+        return name;
+    return FileSystem::resolvePath(
+        FileSystem::resolve(Main ? Main->GamePath : QString(), "System"), name);
 }
 
 void TGameLog::Timer1Timer()
@@ -66,8 +72,34 @@ void TGameLog::Timer1Timer()
     // the next tick.
     if (!FileSystem::readFile(path, bytes))
         return;
+    const qint64 size = qint64(bytes.size());
+    // The view ends its text at a zero byte; the log is shown whole, a zero byte as a blank.
+    std::replace(bytes.begin(), bytes.end(), '\0', ' ');
+    ShowLog(bytes);
+    poll_.loaded(DosDate::fileDate(path), size);
+}
+
+void TGameLog::ShowLog(const std::string &bytes)
+{
+    using Sci = QsciScintilla;
+    // The view stays where the user scrolled it, unless it showed the end: then it follows
+    // the new lines.
+    const long first = LogSource->SendScintilla(Sci::SCI_GETFIRSTVISIBLELINE);
+    const long onScreen = std::max(1L, LogSource->SendScintilla(Sci::SCI_LINESONSCREEN));
+    const long lines = LogSource->SendScintilla(Sci::SCI_GETLINECOUNT);
+    const bool atEnd = first + onScreen >= lines;
+    const long xOffset = LogSource->SendScintilla(Sci::SCI_GETXOFFSET);
+    const long anchor = LogSource->SendScintilla(Sci::SCI_GETANCHOR);
+    const long caret = LogSource->SendScintilla(Sci::SCI_GETCURRENTPOS);
+
     LogSource->setReadOnly(false);
     LogSource->setText(QString::fromLatin1(bytes.data(), qsizetype(bytes.size())));
     LogSource->setReadOnly(true);
-    poll_.loaded(DosDate::fileDate(path), qint64(bytes.size()));
+
+    const long length = long(bytes.size());
+    LogSource->SendScintilla(Sci::SCI_SETSEL, std::min(anchor, length), std::min(caret, length));
+    const long newLines = LogSource->SendScintilla(Sci::SCI_GETLINECOUNT);
+    LogSource->SendScintilla(Sci::SCI_SETFIRSTVISIBLELINE,
+                             atEnd ? std::max(0L, newLines - onScreen) : first);
+    LogSource->SendScintilla(Sci::SCI_SETXOFFSET, xOffset);
 }

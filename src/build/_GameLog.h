@@ -4,6 +4,8 @@
 #include "build/GameLogPoll.h"
 #include "shell/_ToolForm.h"
 
+#include <string>
+
 class QsciScintilla;
 class QTimer;
 class TLogFileLexer;
@@ -19,8 +21,10 @@ public:
     TLogFileLexer *SyntaxParser1 = nullptr;
 
     void Timer1Timer();
-    // G/System/<the game-log preference>.
+    // G/System/<the game-log preference>, or the preference itself when it is a full path.
     QString LogPath() const;
+    // Replaces the view's text with the log's bytes, keeping the scroll position and selection.
+    void ShowLog(const std::string &bytes);
 
 private:
     GameLogPoll poll_; // holds LastLogAge

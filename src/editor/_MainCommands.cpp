@@ -1,10 +1,14 @@
 // The main window's commands routed to the active editor's text component.
+#include "build/_Errors.h"
 #include "editor/_Editor.h"
 #include "editor/_FindDialogs.h"
 #include "platform/TextComponent.h"
 #include "platform/UserMessages.h"
 #include "shell/_Main.h"
 
+#include <Qsci/qsciscintilla.h>
+
+#include <QApplication>
 #include <QComboBox>
 
 namespace {
@@ -46,6 +50,12 @@ void TMain::EditCut1Execute()
 
 void TMain::EditCopy1Execute()
 {
+    // Copy (its keys and its menu) copies the selected line of Errors & Warnings while that
+    // view has the focus.
+    if (Errors && Errors->ErrorLog && QApplication::focusWidget() == Errors->ErrorLog) {
+        Errors->ErrorLog->copy();
+        return;
+    }
     if (TEditor *e = ActiveEditor())
         e->Source->copy();
 }

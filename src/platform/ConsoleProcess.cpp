@@ -127,7 +127,7 @@ bool ConsoleProcess::waitForExit(int timeoutMs, uint32_t &exitCode,
     if (pid_ <= 0)
         return false;
     const auto deadline = clock::now() + std::chrono::milliseconds(timeoutMs);
-    auto nextIdle = clock::now() + std::chrono::milliseconds(50);
+    auto nextIdle = clock::now() + std::chrono::milliseconds(10);
     for (;;) {
         int status = 0;
         pid_t r = ::waitpid(pid_, &status, WNOHANG);
@@ -143,7 +143,7 @@ bool ConsoleProcess::waitForExit(int timeoutMs, uint32_t &exitCode,
             return false;
         if (idle && now >= nextIdle) {
             idle();
-            nextIdle = now + std::chrono::milliseconds(50);
+            nextIdle = now + std::chrono::milliseconds(10);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }

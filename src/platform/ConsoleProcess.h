@@ -28,7 +28,7 @@ public:
     // Closes the parent's end of the pipe.
     void closeOutput();
 
-    // Waits up to timeoutMs for the child to end, calling idle about every 50 ms. True when it
+    // Waits up to timeoutMs for the child to end, calling idle about every 10 ms. True when it
     // ended; exitCode is its exit status (128 + signal number when a signal ended it).
     bool waitForExit(int timeoutMs, uint32_t &exitCode, const std::function<void()> &idle = {});
     // Ends the child and its process group at once.

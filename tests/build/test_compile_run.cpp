@@ -120,11 +120,13 @@ protected:
         setMTime(g + "/" + rel, t);
     }
     void compiler(const std::string &body) { writeScript(g + "/System/Zund.exe", body); }
-    // The stand-in writes its arguments to args.txt and the given output.
+    // The stand-in writes its arguments to args.txt and the given output, and builds the two
+    // packages that can be out of date.
     void echoCompiler(const std::string &output, int code = 0)
     {
-        compiler("printf '%s\\n' \"$@\" > \"$(dirname \"$0\")/args.txt\"\nprintf -- '" + output +
-                 "'\nexit " + std::to_string(code) + "\n");
+        compiler("d=$(dirname \"$0\")\nprintf '%s\\n' \"$@\" > \"$d/args.txt\"\nprintf -- '" +
+                 output + "'\n: > \"$d/Engine.vlp\"\n: > \"$d/Fresh.vlp\"\nexit " +
+                 std::to_string(code) + "\n");
     }
     QStringList args()
     {
@@ -157,12 +159,14 @@ TEST_F(CompileRunTest, RunsTheCompilerAndClassifiesItsOutput)
     // Only the out-of-date packages, in list order; the default package is left out.
     EXPECT_EQ(host.previewed, (std::vector<std::string>{"Engine", "Fresh"}));
     // Saved first; every existing stale package backed up before the first deletion; the
-    // missing one needs neither.
+    // missing one goes through the backup (which logs it) and needs no deletion.
     EXPECT_EQ(host.events.filter(QRegularExpression("^(save|backup|delete|started|finished)")),
-              (QStringList{"save", "backup Engine.vlp", "delete Engine.vlp", "started", "finished"}));
+              (QStringList{"save", "backup Engine.vlp", "backup Fresh.vlp", "delete Engine.vlp",
+                           "started", "finished"}));
     EXPECT_TRUE(QFile::exists(g + "/System/Engine.~vlp"));
+    EXPECT_FALSE(QFile::exists(g + "/System/Fresh.~vlp"));
     EXPECT_EQ(buildtest::mtimeOf(g + "/System/Engine.~vlp"), base);
-    EXPECT_FALSE(QFile::exists(g + "/System/Engine.vlp"));
+    EXPECT_NE(buildtest::mtimeOf(g + "/System/Engine.vlp"), base); // written anew
     EXPECT_TRUE(QFile::exists(g + "/System/Game.vlp"));
     EXPECT_EQ(host.gaugeMax, 2 + 1 + 2); // Engine's two sources, Fresh's one, two packages
 
@@ -191,6 +195,46 @@ TEST_F(CompileRunTest, CleanRunSucceeds)
     EXPECT_EQ(host.command, "Zund.EXE make");
     EXPECT_FALSE(host.finishedFailed);
     EXPECT_TRUE(host.errors.empty());
+}
+
+TEST_F(CompileRunTest, CompilersThatExitZeroWithoutBuildingEverythingFail)
+{
+    // ": Error," straddles the 256th character of a 285-character line.
+    const std::string longError = std::string(251, 'p') + ": Error, " + std::string(25, 'm');
+    ASSERT_EQ(longError.size(), 285u);
+    const std::string build = "d=$(dirname \"$0\")\n: > \"$d/Engine.vlp\"\n: > \"$d/Fresh.vlp\"\n";
+    struct Case {
+        const char *name;
+        std::string body;
+        std::vector<std::string> errors;
+    } cases[] = {
+        {"long error line", "printf '%s\\r\\n' '" + longError + "'\n" + build, {longError}},
+        {"writes nothing", "", {"Engine : Error, The compiler did not write Engine.vlp",
+                                "Fresh : Error, The compiler did not write Fresh.vlp"}},
+        {"error on stderr, one package built",
+         "echo 'Fresh.vsc(1) : Error, Bad' >&2\n: > \"$(dirname \"$0\")/Engine.vlp\"\n",
+         {"Fresh : Error, The compiler did not write Fresh.vlp"}},
+    };
+    for (const Case &c : cases) {
+        QFile::remove(g + "/System/Fresh.vlp");
+        put("System/Engine.vlp", base);
+        put("Engine/Classes/Actor.vsc", base + 100);
+        compiler(c.body);
+        host = RecordingHost();
+        host.packages = {"Core", "Engine", "Game", "Fresh"};
+        host.defaults = {"Core"};
+        CompileRun run(host);
+        EXPECT_EQ(run.run(settings), CompileRun::Outcome::Failed) << c.name;
+        EXPECT_TRUE(host.finishedFailed) << c.name;
+        EXPECT_EQ(host.finalState.errors, c.errors) << c.name;
+        EXPECT_EQ(host.errors, c.errors) << c.name;
+        for (const std::string &e : c.errors)
+            EXPECT_NE(std::find(host.output.begin(), host.output.end(), e), host.output.end())
+                << c.name;
+        EXPECT_EQ(host.finishedStatus.toStdString(),
+                  c.errors[0].substr(c.errors[0].find(": Error,") + 8))
+            << c.name;
+    }
 }
 
 TEST_F(CompileRunTest, NonZeroExitIsAFailure)
@@ -236,22 +280,34 @@ TEST_F(CompileRunTest, CompilerStillRunningAfterItsOutputEndedIsAFailure)
 TEST_F(CompileRunTest, CompilerThatCannotBeStartedDeletesNothing)
 {
     put("Engine/Classes/Actor.vsc", base + 100);
-    // Copied without its execute bit, or naming an interpreter that is not there.
-    for (const std::string &script : {std::string("#!/bin/bash\necho hi\n"),
-                                      std::string("#!/nonexistent/zundsh\necho hi\n")}) {
-        writeBytes(g + "/System/Zund.exe", script);
-        ::chmod(QFile::encodeName(g + "/System/Zund.exe").constData(),
-                script.find("bash") != std::string::npos ? 0644 : 0755);
+    struct Case {
+        std::string script;
+        mode_t mode;
+        std::string message; // a part of the message
+    } cases[] = {
+        {"#!/bin/bash\necho hi\n", 0644, "Permission denied"}, // copied without its execute bit
+        {"#!/nonexistent/zundsh\necho hi\n", 0755, "Could not find file /nonexistent/zundsh"},
+        {"#!/usr/bin/env zund-no-such-shell\necho hi\n", 0755,
+         "Could not find file zund-no-such-shell on the search path"},
+        {"#!/bin/bash\r\necho hi\r\n", 0755,
+         "Could not find file /bin/bash: the first line of "},
+        {"#!/usr/bin/env bash\r\necho hi\r\n", 0755, "Could not find file bash: "},
+    };
+    for (const Case &c : cases) {
+        writeBytes(g + "/System/Zund.exe", c.script);
+        ::chmod(QFile::encodeName(g + "/System/Zund.exe").constData(), c.mode);
         host.events.clear();
         host.exceptions.clear();
         CompileRun run(host);
-        EXPECT_EQ(run.run(settings), CompileRun::Outcome::Stopped) << script;
-        ASSERT_EQ(host.exceptions.size(), 1) << script;
+        EXPECT_EQ(run.run(settings), CompileRun::Outcome::Stopped) << c.script;
+        ASSERT_EQ(host.exceptions.size(), 1) << c.script;
+        EXPECT_TRUE(host.exceptions[0].contains(QString::fromStdString(c.message)))
+            << host.exceptions[0];
+        EXPECT_FALSE(host.exceptions[0].contains('\r')) << c.script;
         EXPECT_TRUE(host.events.filter(QRegularExpression("^(backup|delete|started)")).isEmpty())
             << host.events.join(", ");
         EXPECT_TRUE(QFile::exists(g + "/System/Engine.vlp"));
     }
-    EXPECT_TRUE(host.exceptions[0].contains("/nonexistent/zundsh")) << host.exceptions[0];
 }
 
 TEST_F(CompileRunTest, FailedBackupStopsBeforeAnyDeletion)
@@ -353,7 +409,7 @@ TEST_F(CompileRunTest, SampleGameStandInCompiler)
     // Ravenfall was touched, MoorTools was never compiled; OldStuff has no sources.
     EXPECT_EQ(host.previewed, (std::vector<std::string>{"Ravenfall", "MoorTools"}));
     EXPECT_EQ(host.events.filter(QRegularExpression("^(backup|delete)")),
-              (QStringList{"backup Ravenfall.vlp", "delete Ravenfall.vlp"}));
+              (QStringList{"backup Ravenfall.vlp", "backup MoorTools.vlp", "delete Ravenfall.vlp"}));
     EXPECT_TRUE(QFile::exists(g2 + "/System/Ravenfall.~vlp"));
     EXPECT_TRUE(QFile::exists(g2 + "/System/Ravenfall.vlp")); // written again by the compiler
     EXPECT_TRUE(QFile::exists(g2 + "/System/MoorTools.vlp"));
@@ -392,8 +448,8 @@ TEST_F(CompileRunTest, SampleGameBackupOrderNonZeroExitAndMissingCompiler)
     qunsetenv("ZUND_EXIT");
     // Every existing stale package is backed up before the first deletion.
     EXPECT_EQ(host.events.filter(QRegularExpression("^(backup|delete|started)")),
-              (QStringList{"backup Engine.vlp", "backup Ravenfall.vlp", "delete Engine.vlp",
-                           "delete Ravenfall.vlp", "started"}));
+              (QStringList{"backup Engine.vlp", "backup Ravenfall.vlp", "backup MoorTools.vlp",
+                           "delete Engine.vlp", "delete Ravenfall.vlp", "started"}));
     EXPECT_EQ(buildtest::mtimeOf(g2 + "/System/Engine.~vlp"), base + 100);
     ASSERT_FALSE(host.output.empty());
     EXPECT_EQ(host.output.back(), "Compiler exit code: 3");

@@ -27,16 +27,21 @@ std::string rep(char c, size_t n) { return std::string(n, c); }
 std::vector<AssemblyCase> assemblyCases()
 {
     const std::string a600 = rep('a', 256) + rep('b', 256) + rep('c', 88);
+    // A long path puts the error marker across the 256th character.
+    const std::string longError = rep('p', 244) + ".vsc(9) : Error, Bad expression in a long line";
     return {
         {"crlf lines", "one\r\ntwo\r\n", {"one", "two", ""}, {"one", "two", ""}},
         {"bare cr progress", "10%\r20%\r30%\r\n", {"30%", ""}, {"10%", "20%", "30%", ""}},
         {"lf only runs together", "one\ntwo\n", {"onetwo"}, {"onetwo"}},
         {"no line end", "tail", {"tail"}, {"tail"}},
         {"nothing", "", {""}, {""}},
-        {"600 chars", a600 + "\r\n",
-         {rep('a', 256), rep('c', 88), ""},
-         {rep('a', 256), rep('b', 256), rep('c', 88), ""}},
-        {"exactly 256", rep('x', 256) + "\r\n", {"", ""}, {rep('x', 256), "", ""}},
+        {"600 chars is one entry", a600 + "\r\n", {a600, ""}, {a600, ""}},
+        {"exactly 256", rep('x', 256) + "\r\n", {rep('x', 256), ""}, {rep('x', 256), ""}},
+        {"long error line", longError + "\r\n", {longError, ""}, {longError, ""}},
+        {"long line rewritten in place", a600 + "\r" + rep('d', 300) + "\r\n",
+         {rep('d', 300), ""}, {a600, rep('d', 300), ""}},
+        {"zero byte cuts a long line", rep('z', 300) + std::string(1, '\0') + "rest\r\n",
+         {rep('z', 300), ""}, {rep('z', 300), ""}},
         {"zero byte cuts", std::string("ab\0cd\r\n", 7), {"ab", ""}, {"ab", ""}},
         {"lf before cr", "a\nb\r", {""}, {"ab", ""}}, // the final delivery replaces it
     };
@@ -210,6 +215,38 @@ TEST(ChooseCommand, FindsScriptsAndRunsWindowsProgramsThroughWine)
 
     c = chooseCommand(d + "/console.exe", {"make"}, d + "/bin");
     EXPECT_EQ(c.argv, (std::vector<std::string>{d + "/bin/wine", d + "/console.exe", "make"}));
+}
+
+TEST(ChooseCommand, ScriptInterpretersAreCheckedAsTheSystemWouldStartThem)
+{
+    QTemporaryDir dir;
+    const std::string d = QFile::encodeName(dir.path()).toStdString();
+    writeScript(dir.path() + "/bin/zundsh", "echo sh\n");
+    struct Case {
+        std::string firstLine;
+        std::string message; // empty: the script runs
+    } cases[] = {
+        {"#!/usr/bin/env zundsh\n", ""},
+        {"#!/usr/bin/env -S zundsh -x\n", ""},
+        {"#!" + d + "/bin/zundsh\n", ""},
+        {"#!/usr/bin/env " + d + "/bin/zundsh\n", ""},
+        {"#!/usr/bin/env nozundsh\n", "Could not find file nozundsh on the search path"},
+        {"#!/usr/bin/env -S nozundsh -x\n", "Could not find file nozundsh on the search path"},
+        {"#!" + d + "/bin/zundsh\r\n", "Could not find file " + d + "/bin/zundsh: "},
+        {"#!/usr/bin/env zundsh\r\n", "Could not find file zundsh: "},
+        {"#!" + d + "/bin/zundsh -e\r\n", "Could not start " + d + "/Zund.exe: "},
+    };
+    for (const Case &c : cases) {
+        writeBytes(dir.path() + "/Zund.exe", c.firstLine + "make\n");
+        ::chmod(QFile::encodeName(dir.path() + "/Zund.exe").constData(), 0755);
+        const std::string got =
+            errorOf([&] { chooseCommand(d + "/Zund.exe", {"make"}, d + "/bin"); });
+        if (c.message.empty())
+            EXPECT_EQ(got, "(no error)") << c.firstLine;
+        else
+            EXPECT_EQ(got.substr(0, c.message.size()), c.message) << c.firstLine << got;
+        EXPECT_EQ(got.find('\r'), std::string::npos) << c.firstLine;
+    }
 }
 
 TEST(ChooseCommand, LockedOrReadOnlyProgramIsNotStarted)

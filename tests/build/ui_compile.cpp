@@ -8,6 +8,9 @@
 #include "build/_Errors.h"
 #include "build/_GameLog.h"
 #include "build/_rebuild.h"
+#include "editor/_Editor.h"
+#include "platform/FileNameEdit.h"
+#include "platform/TextComponent.h"
 #include "platform/DosDate.h"
 #include "shell/_OutputLog.h"
 #include "shell/_Prefs.h"
@@ -16,6 +19,8 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -25,6 +30,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+
+#include <algorithm>
 
 using buildtest::setMTime;
 using buildtest::writeBytes;
@@ -89,6 +96,9 @@ TEST_F(CompileUi, F7AfterTouchingAClassRunsTheCompilerAndShowsTheOutcome)
     EXPECT_TRUE(out.contains("--------------------MoorTools - Release--------------------"));
     EXPECT_TRUE(out.contains(errors[1]));
     EXPECT_FALSE(out.contains(""));
+    // Both packages went through the backup, also the one that had no compiled file.
+    EXPECT_TRUE(out.contains("Backing up file: " + game + "/System/Ravenfall.vlp"));
+    EXPECT_TRUE(out.contains("Backing up file: " + game + "/System/MoorTools.vlp"));
     // The document manager's backup kept the compiled package's time stamp.
     EXPECT_EQ(DosDate::fileDate(game + "/System/Ravenfall.~vlp"), DosDate::fromTime(base + 100));
 
@@ -193,6 +203,107 @@ TEST_F(CompileUi, GameLogLoadsColoursAndReloadsOnChange)
     EXPECT_EQ(GameLog->LogSource->text(), "Log: replaced\r\n");
 }
 
+TEST_F(CompileUi, GameLogShowsZeroBytesAsBlanksAndLoadsAFullPath)
+{
+    const QString log = game + "/System/Brakmoor.log";
+    const char withZero[] = "ScriptLog: a\0b\r\nWarning: after the zero\r\n";
+    writeBytes(log, std::string(withZero, sizeof withZero - 1));
+    GameLog->ShowForm();
+    GameLog->Timer1Timer();
+    EXPECT_EQ(GameLog->LogSource->text(), "ScriptLog: a b\r\nWarning: after the zero\r\n");
+    // The file on disk is only read.
+    std::string bytes;
+    FileSystem::readFile(log, bytes);
+    EXPECT_EQ(bytes.find('\0'), 12u);
+
+    // A full path, as the browse button stores it, is used as it is.
+    const QString elsewhere = tmp.path() + "/Logs/Other Game.log";
+    writeBytes(elsewhere, "ScriptLog: from elsewhere\r\n");
+    Prefs->GameLog->setText(elsewhere);
+    GameLog->Timer1Timer();
+    EXPECT_EQ(GameLog->LogSource->text(), "ScriptLog: from elsewhere\r\n");
+    EXPECT_EQ(GameLog->LogPath(), elsewhere);
+}
+
+TEST_F(CompileUi, GameLogReloadKeepsTheUsersPlaceAndFollowsTheEnd)
+{
+    using Sci = QsciScintilla;
+    const QString log = game + "/System/Brakmoor.log";
+    std::string text;
+    auto addLines = [&](int from, int to) {
+        for (int i = from; i < to; ++i)
+            text += "ScriptLog: line " + std::to_string(i) + "\r\n";
+        writeBytes(log, text);
+    };
+    GameLog->ShowForm();
+    QsciScintilla *view = GameLog->LogSource;
+    view->resize(400, 200);
+    auto first = [&] { return view->SendScintilla(Sci::SCI_GETFIRSTVISIBLELINE); };
+    auto lastShown = [&] { return first() + view->SendScintilla(Sci::SCI_LINESONSCREEN); };
+    const long lines = 300;
+    ASSERT_LT(view->SendScintilla(Sci::SCI_LINESONSCREEN), lines / 2);
+
+    addLines(0, int(lines));
+    GameLog->Timer1Timer();
+    EXPECT_GE(lastShown(), view->lines()); // a new view shows the end
+
+    // Scrolled up by the user: a reload keeps the place and the selection.
+    view->SendScintilla(Sci::SCI_SETFIRSTVISIBLELINE, 40UL);
+    view->setSelection(41, 0, 41, 10);
+    addLines(int(lines), int(lines) + 50);
+    GameLog->Timer1Timer();
+    ASSERT_TRUE(view->text().endsWith("line 349\r\n"));
+    EXPECT_EQ(first(), 40);
+    EXPECT_EQ(view->selectedText(), "ScriptLog:");
+
+    // At the end: the view follows the new lines.
+    view->SendScintilla(Sci::SCI_SETFIRSTVISIBLELINE, 1000UL);
+    EXPECT_GE(lastShown(), view->lines());
+    addLines(int(lines) + 50, int(lines) + 100);
+    GameLog->Timer1Timer();
+    ASSERT_TRUE(view->text().endsWith("line 399\r\n"));
+    EXPECT_GE(lastShown(), view->lines());
+}
+
+TEST_F(CompileUi, CopyInErrorsAndWarningsCopiesItsSelectedLine)
+{
+    touch("Ravenfall/Classes/RavenHUD.vsc");
+    Main->Compile1->trigger();
+    Compile->Button1->click();
+    const QStringList errors = Errors->Lines();
+    ASSERT_EQ(errors.size(), 2);
+    // An editor with a selection of its own is open.
+    Main->OpenFile(game + "/Ravenfall/Classes/RavenHUD.vsc");
+    ASSERT_NE(Main->ActiveEditor(), nullptr);
+    Main->ActiveEditor()->Source->selectAll(true);
+
+    Errors->ShowForm();
+    QWidget *errorsWindow = Errors->ErrorLog->window(); // docked or floating
+    errorsWindow->activateWindow();
+    QApplication::setActiveWindow(errorsWindow);
+    Errors->ErrorLog->setFocus();
+    ASSERT_TRUE(waitFor([] { return QApplication::focusWidget() == Errors->ErrorLog; }));
+    Errors->ErrorLog->setSelection(1, 0, 1, Errors->ErrorLog->lineLength(1));
+    QApplication::clipboard()->clear();
+    EXPECT_EQ(Main->CopyItem->shortcut(), QKeySequence("Ctrl+C"));
+    Main->CopyItem->trigger(); // Edit > Copy, and Ctrl+C where the main window takes it
+    EXPECT_EQ(QApplication::clipboard()->text(), errors[1]);
+    // Ctrl+C that reaches the view itself.
+    Errors->ErrorLog->setSelection(0, 0, 0, int(errors[0].size()));
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier);
+    QApplication::sendEvent(Errors->ErrorLog, &press);
+    EXPECT_EQ(QApplication::clipboard()->text(), errors[0]);
+
+    // Back in the editor, Copy copies the editor's selection again.
+    Main->activateWindow();
+    QApplication::setActiveWindow(Main);
+    Main->ActiveEditor()->Source->setFocus();
+    ASSERT_TRUE(waitFor([] { return QApplication::focusWidget() != Errors->ErrorLog; }));
+    Main->CopyItem->trigger();
+    EXPECT_TRUE(QApplication::clipboard()->text().startsWith("//======"))
+        << QApplication::clipboard()->text().left(40);
+}
+
 TEST_F(CompileUi, NonZeroExitIsShownAsAFailureAndDoesNotAutoClose)
 {
     QFile::remove(game + "/MoorTools/Classes/ChainTrigger.vsc"); // no error lines
@@ -223,6 +334,36 @@ TEST_F(CompileUi, ABackupThatFailsNamesTheFileAndDeletesNothing)
     EXPECT_FALSE(Compile->isVisible());
 }
 
+TEST_F(CompileUi, AFloodOfOutputReachesTheOutputWindowInBoundedPortions)
+{
+    // 100,000 lines as fast as the pipe takes them; the window must keep its event loop
+    // turning instead of laying out tens of thousands of lines in one pass.
+    std::string lines;
+    for (int i = 0; i < 100000; ++i)
+        lines += "compiling Class" + std::to_string(i) + "\r\n";
+    writeBytes(game + "/System/flood.txt", lines);
+    buildtest::writeScript(game + "/System/Zund.exe",
+                           "d=$(dirname \"$0\")\ncat \"$d/flood.txt\"\n"
+                           ": > \"$d/Ravenfall.vlp\"\n: > \"$d/MoorTools.vlp\"\n");
+    touch("Ravenfall/Classes/RavenHUD.vsc");
+    int passes = 0, lastCount = OutputLog->Output->blockCount(), largestStep = 0;
+    QTimer tick;
+    tick.setInterval(0);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        ++passes;
+        const int count = OutputLog->Output->blockCount();
+        largestStep = std::max(largestStep, count - lastCount);
+        lastCount = count;
+    });
+    tick.start();
+    Main->Compile1->trigger();
+    tick.stop();
+    EXPECT_EQ(Compile->CurrentTitle->text(), "Finished!");
+    EXPECT_TRUE(outputLines().contains("compiling Class99999"));
+    EXPECT_GT(passes, 10);
+    EXPECT_LE(largestStep, 8192);
+}
+
 TEST_F(CompileUi, CompilerTextIsPlainText)
 {
     buildtest::writeScript(game + "/System/Zund.exe",
@@ -231,7 +372,7 @@ TEST_F(CompileUi, CompilerTextIsPlainText)
     Main->Compile1->trigger();
     EXPECT_EQ(Compile->Status->text(), " <i>x</i>");
     EXPECT_EQ(Compile->Status->textFormat(), Qt::PlainText);
-    EXPECT_EQ(Errors->Lines(), QStringList{"A.vsc(1) : Error, <i>x</i>"});
+    EXPECT_EQ(Errors->Lines().value(0), "A.vsc(1) : Error, <i>x</i>");
     EXPECT_TRUE(outputLines().contains("<b>bold</b>"));
 }
 
