@@ -4,6 +4,7 @@
 #include "classtree/_Hierarchy.h"
 #include "classtree/_NewClsDlg.h"
 #include "classtree/_SystemPackages.h"
+#include "editor/_DocumentManager.h"
 #include "editor/_FindInFiles.h"
 #include "editor/_ObjectBrowser.h"
 #include "editor/_SearchLog.h"
@@ -70,6 +71,7 @@ TMain::TMain()
     setWindowTitle("Veltor Development Environment - Alpha");
     buildFrame();
     buildMenusAndToolBars();
+    documents_ = new TDocumentManager(this);
     SetupDockSites();
     assignImages();
     resize(700, 500);
@@ -413,7 +415,6 @@ void TMain::StartUp()
     }
     TraceStartup("class model ready");
     ReloadFileList();
-    FileListReloaded = true;
     TraceStartup("files reopened");
 }
 
