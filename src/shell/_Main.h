@@ -1,19 +1,21 @@
 #pragma once
 // The main window: the MDI frame for the editor windows, its menus and tool bars, the three dock
-// panels and the file-tab panel, the settings-file accessors and the window-layout store, and the
-// program's start-up and shut-down.
+// panels and the file-tab panel, the settings-file accessors, and the program's start-up and
+// shut-down.
 //
-// Its methods live in several units by subject: _Main.cpp (settings, layouts, start-up and
-// shut-down), _MainActions.cpp (the table of menus and tool bars), _MainDock.cpp (dock sites,
-// panels, View toggles), src/editor/_MainFiles.cpp (the file services, forwarded to the
-// document manager TDocumentManager of src/editor/_DocumentManager.h, which owns the editor
-// list, the file tabs' behaviour and the list of open files) and the command routing to
-// editors in src/editor/_MainCommands.cpp.
+// Its methods live in several units by subject: _Main.cpp (settings, start-up and shut-down, and
+// the forwards to the window-layout store TLayoutStore of _LayoutStore.h), _MainActions.cpp (the
+// table of menus and tool bars), _MainDock.cpp (dock sites, panels, View toggles),
+// src/editor/_MainFiles.cpp (the file services, forwarded to the document manager
+// TDocumentManager of src/editor/_DocumentManager.h, which owns the editor list, the file tabs'
+// behaviour and the list of open files) and the command routing to editors in
+// src/editor/_MainCommands.cpp.
 #include <QMainWindow>
 #include <QString>
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,7 @@ class TDocumentManager;
 class TDragPanel;
 class TEditor;
 class TImageList;
+class TLayoutStore;
 
 class TMain : public QMainWindow {
     Q_OBJECT
@@ -215,7 +218,7 @@ private:
     void assignImages();
     void FormResize();
     bool resizeHandlerAttached_ = false;
-    bool restoringLayout_ = false; // docking a window into its saved site at creation
+    std::unique_ptr<TLayoutStore> layouts_;
     TDocumentManager *documents_ = nullptr; // a child of the window
     QRect normalGeometry_;
 };
