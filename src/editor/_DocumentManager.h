@@ -63,13 +63,13 @@ public:
 
     // The editor options in force (EditorOptions::current()) go to every editor and are saved.
     void ApplyEditorOptions();
-    // Every editor looks its class up again by file name (after a rebuild, reload or re-link).
-    void EditorsClassModelChanged();
+
+private:
     // Connects the editor area, the file tabs, the Window menu and the shut-down question;
     // runs once, from the first document-manager call (the windows it hooks exist by then).
     void SetUpDocumentManager();
-
-private:
+    // Every editor looks its class up again by file name (after a rebuild, reload or re-link).
+    void EditorsClassModelChanged();
     enum class CloseResult { Closed, Cancelled, SaveFailed };
 
     // A relative name lies in the program folder (the current folder).
