@@ -3,6 +3,7 @@
 #include "editor/_ObjectBrowser.h"
 
 #include "classtree/_Hierarchy.h"
+#include "editor/_DocumentManager.h"
 #include "editor/_EditorOptions.h"
 #include "platform/EditorOptions.h"
 #include "platform/FileSystem.h"
@@ -329,7 +330,7 @@ void TEditor::ShowEditorOptions()
     TEditorOptionsDialog dlg(EditorOptions::current(), this);
     if (dlg.exec() == QDialog::Accepted && Main) {
         EditorOptions::current() = dlg.Options();
-        Main->ApplyEditorOptions();
+        Main->Documents().ApplyEditorOptions();
     }
     Source->setFocus();
 }
@@ -369,8 +370,7 @@ void TEditor::closeEvent(QCloseEvent *e)
 {
     if (!closeApproved_ && Main && !Main->Closing) {
         bool keep = false;
-        guarded([&] { keep = Main->AskSaveBeforeClose(this); });
-        Main->SaveAllChosen = false;
+        guarded([&] { keep = Main->Documents().AskSaveBeforeClose(this); });
         if (keep) {
             e->ignore();
             return;
@@ -387,7 +387,7 @@ void TEditor::FormClose()
     closed_ = true;
     DirMon->stop();
     if (Main)
-        Main->RemoveEditor(this);
+        Main->Documents().RemoveEditor(this);
 }
 
 void TEditor::changeEvent(QEvent *e)

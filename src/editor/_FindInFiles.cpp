@@ -486,7 +486,7 @@ void TFindInFiles::SearchFile(const QString &path)
         bool haveText = false;
         const std::string want = QFile::encodeName(path).toStdString();
         if (Main)
-            for (TEditor *e : Main->EditorList)
+            for (TEditor *e : Main->EditorList())
                 if (FileSystem::sameTextAscii(QFile::encodeName(e->Caption()).toStdString(),
                                               want)) {
                     text = e->Text();

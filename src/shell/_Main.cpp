@@ -4,6 +4,7 @@
 #include "classtree/_Hierarchy.h"
 #include "classtree/_NewClsDlg.h"
 #include "classtree/_SystemPackages.h"
+#include "editor/_DocumentManager.h"
 #include "editor/_FindInFiles.h"
 #include "editor/_ObjectBrowser.h"
 #include "editor/_SearchLog.h"
@@ -20,6 +21,7 @@
 #include "shell/_About.h"
 #include "shell/_Application.h"
 #include "shell/_Browser.h"
+#include "shell/_LayoutStore.h"
 #include "shell/_Loading.h"
 #include "shell/_OutputLog.h"
 #include "shell/_Prefs.h"
@@ -70,6 +72,8 @@ TMain::TMain()
     setWindowTitle("Veltor Development Environment - Alpha");
     buildFrame();
     buildMenusAndToolBars();
+    documents_ = new TDocumentManager(this);
+    layouts_ = std::make_unique<TLayoutStore>(this);
     SetupDockSites();
     assignImages();
     resize(700, 500);
@@ -266,65 +270,12 @@ void TMain::changeEvent(QEvent *e)
 void TMain::LoadDockFormLayout(const std::string &section, int slot, TDockForm *form,
                                QAction *menuItem)
 {
-    const int left = ReadIniInt(section, "Left", -1);
-    const int top = ReadIniInt(section, "Top", -1);
-    form->StoredLeft = left;
-    form->StoredTop = top;
-    if (left != -1)
-        form->SetLeft(left);
-    if (top != -1)
-        form->SetTop(top);
-    form->SetWidth(ReadIniInt(section, "Width", 375));
-    form->SetHeight(ReadIniInt(section, "Height", 675));
-    form->UndockWidth = ReadIniInt(section, "UnDockWidth,", form->Width());
-    form->UndockHeight = ReadIniInt(section, "UnDockHeight", form->Height());
-    form->LRDockWidth = ReadIniInt(section, "LRDockWidth,", form->Width());
-    form->TBDockHeight = ReadIniInt(section, "TBDockHeight", form->Height());
-    const bool visible = ReadIniBool(section, "Visible", false);
-    if (slot >= 0 && slot < int(DockVisible.size()))
-        DockVisible[size_t(slot)] = visible;
-    if (menuItem)
-        menuItem->setChecked(visible);
-    TDockSite *site = nullptr;
-    switch (ReadIniInt(section, "DockSite", -1)) {
-    case 0:
-        site = Browser ? Browser->BrowserTabs : nullptr;
-        break;
-    case 1:
-        site = LeftDock;
-        break;
-    case 2:
-        site = RightDock;
-        break;
-    case 3:
-        site = OutputTabs;
-        break;
-    default:
-        break;
-    }
-    if (site) {
-        // Lock Windows holds back the user's docking, not the restore of the saved layout.
-        restoringLayout_ = true;
-        AtExit restored{[this] { restoringLayout_ = false; }};
-        form->ManualDock(site);
-        if (menuItem)
-            menuItem->setChecked(true);
-    }
+    layouts_->LoadDockFormLayout(section, slot, form, menuItem);
 }
 
 void TMain::SaveDockFormLayout(const std::string &section, TDockForm *form)
 {
-    WriteIniInt(section, "Left", form->LeftToSave());
-    WriteIniInt(section, "Top", form->TopToSave());
-    WriteIniInt(section, "Width", form->Width());
-    WriteIniInt(section, "Height", form->Height());
-    WriteIniInt(section, "UnDockWidth,", form->undockWidthOrFallback());
-    WriteIniInt(section, "UnDockHeight", form->undockHeightOrFallback());
-    WriteIniInt(section, "LRDockWidth,", form->lrDockWidthOrFallback());
-    WriteIniInt(section, "TBDockHeight", form->tbDockHeightOrFallback());
-    if (DockVisibleApplied)
-        WriteIniBool(section, "Visible", form->FormVisible());
-    WriteIniInt(section, "DockSite", form->HostDockSite() ? form->HostDockSite()->Tag : -1);
+    layouts_->SaveDockFormLayout(section, form);
 }
 
 // ---- life cycle ---------------------------------------------------------------------------------
@@ -413,7 +364,6 @@ void TMain::StartUp()
     }
     TraceStartup("class model ready");
     ReloadFileList();
-    FileListReloaded = true;
     TraceStartup("files reopened");
 }
 

@@ -1,18 +1,21 @@
 #pragma once
 // The main window: the MDI frame for the editor windows, its menus and tool bars, the three dock
-// panels and the file-tab panel, the settings-file accessors and the window-layout store, and the
-// program's start-up and shut-down.
+// panels and the file-tab panel, the settings-file accessors, and the program's start-up and
+// shut-down.
 //
-// Its methods live in several units by subject: _Main.cpp (settings, layouts, start-up and
-// shut-down), _MainActions.cpp (the table of menus and tool bars), _MainDock.cpp (dock sites,
-// panels, View toggles), the document manager in
-// src/editor/DocumentManager.cpp (files, tabs, editor list) and the command routing to editors
-// in _MainCommands.cpp.
+// Its methods live in several units by subject: _Main.cpp (settings, start-up and shut-down, and
+// the forwards to the window-layout store TLayoutStore of _LayoutStore.h), _MainActions.cpp (the
+// table of menus and tool bars), _MainDock.cpp (dock sites, panels, View toggles),
+// src/editor/_MainFiles.cpp (the file services, forwarded to the document manager
+// TDocumentManager of src/editor/_DocumentManager.h, which owns the editor list, the file tabs'
+// behaviour and the list of open files) and the command routing to editors in
+// src/editor/_MainCommands.cpp.
 #include <QMainWindow>
 #include <QString>
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,9 +31,11 @@ class QToolButton;
 class QWidget;
 class TDockForm;
 class TDockSite;
+class TDocumentManager;
 class TDragPanel;
 class TEditor;
 class TImageList;
+class TLayoutStore;
 
 class TMain : public QMainWindow {
     Q_OBJECT
@@ -46,11 +51,10 @@ public:
     bool Started = false;
     bool Closing = false;
     std::array<bool, 9> DockVisible{};
-    // Whether start-up got as far as showing the remembered tool windows, and as reopening
-    // the last run's files. Until then the shut-down saves keep the stored visibility and the
-    // stored file list: they would write back a state that was never restored.
+    // Whether start-up got as far as showing the remembered tool windows. Until then the
+    // shut-down saves keep the stored visibility: they would write back a state that was never
+    // restored.
     bool DockVisibleApplied = false;
-    bool FileListReloaded = false;
     bool MaximizeChildren = false;
     int InspectorSize = 200;
 
@@ -122,9 +126,11 @@ public:
     // Wires the dock sites and panels (built by buildFrame) to the handlers above.
     void SetupDockSites();
 
-    // ---- document manager (src/editor/DocumentManager.cpp) --------------------------------
+    // ---- document manager (src/editor/_MainFiles.cpp) --------------------------------------
+    // The named file services and commands; TDocumentManager says what each does.
+    TDocumentManager &Documents() const;
     // The editor windows, the most recently activated first.
-    std::vector<TEditor *> EditorList;
+    const std::vector<TEditor *> &EditorList() const;
     TEditor *ActiveEditor() const;
     TEditor *OpenFile(const QString &fileName);
     void FileNew1Execute();
@@ -133,36 +139,19 @@ public:
     bool FileSaveAsItemClick();
     bool SaveAll1Click();
     void CloseAll1Click();
+    bool SaveEditor(TEditor *editor);
+    bool CloseEditor(TEditor *editor);
+    void ActivateEditor(TEditor *editor);
     bool BackupFile(const QString &fileName);
     bool TryDeleteFile(const QString &fileName);
+    qint64 GetFileSize(const QString &fileName);
     void SaveFileList();
     void ReloadFileList();
     void Visible1Click();
     void Multiline1Click();
-    void ApplyFileTabsLayout(); // panel height from the tab rows
-    qint64 GetFileSize(const QString &fileName);
-    // The answer "All" of the save question, for the rest of one Close All.
-    bool SaveAllChosen = false;
-    // Writes the editor's text when modified and writable; false when the write failed.
-    bool SaveEditor(TEditor *editor);
-    // Closes the editor, asking first when it has unsaved changes; true when it stays open.
-    bool CloseEditor(TEditor *editor);
-    // The save question of a modified editor; true when it must stay open (cancelled, or the
-    // save failed).
-    bool AskSaveBeforeClose(TEditor *editor);
-    // Brings the editor forward and runs its activation.
-    void ActivateEditor(TEditor *editor);
-    // A closing editor leaves the editor list and the file tabs.
-    void RemoveEditor(TEditor *editor);
+    void ApplyFileTabsLayout();
     void UpdateFileTabsHeight();
     void FileTabsChange(int index);
-    // The editor options in force (EditorOptions::current()) go to every editor and are saved.
-    void ApplyEditorOptions();
-    // Every editor looks its class up again by file name (after a rebuild, reload or re-link).
-    void EditorsClassModelChanged();
-    // Connects the editor area, the file tabs, the Window menu and the shut-down question;
-    // runs once, from the first document-manager call.
-    void SetUpDocumentManager();
 
     // ---- command routing (_MainCommands.cpp) ----------------------------------------------
     void UnDo1Click();
@@ -229,7 +218,8 @@ private:
     void assignImages();
     void FormResize();
     bool resizeHandlerAttached_ = false;
-    bool restoringLayout_ = false; // docking a window into its saved site at creation
+    std::unique_ptr<TLayoutStore> layouts_;
+    TDocumentManager *documents_ = nullptr; // a child of the window
     QRect normalGeometry_;
 };
 

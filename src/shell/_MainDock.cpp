@@ -13,6 +13,7 @@
 #include "platform/UserMessages.h"
 #include "shell/DockRules.h"
 #include "shell/_Browser.h"
+#include "shell/_LayoutStore.h"
 #include "shell/_OutputLog.h"
 
 #include <QAction>
@@ -68,7 +69,7 @@ void toggleToolWindow(TMain *m, TDockForm *w, QAction *item, bool inspector)
 
 bool TMain::TabsDockOver(TDockSite *, TDockForm *form)
 {
-    return form && DockRules::mainSiteAccepts(LockWindows() && !restoringLayout_, form->Tag);
+    return form && DockRules::mainSiteAccepts(LockWindows() && !layouts_->Restoring(), form->Tag);
 }
 
 void TMain::TabsDockDrop(TDockSite *site, TDockForm *form)

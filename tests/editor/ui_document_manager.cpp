@@ -3,6 +3,7 @@
 #include "ShellFixture.h"
 
 #include "classtree/_Hierarchy.h"
+#include "editor/_DocumentManager.h"
 #include "editor/_Editor.h"
 #include "platform/FolderWatch.h"
 #include "platform/TabStrip.h"
@@ -45,7 +46,7 @@ protected:
     void TearDown() override
     {
         // Editors left modified must not ask at the end of the test.
-        for (TEditor *e : std::vector<TEditor *>(Main ? Main->EditorList : std::vector<TEditor *>()))
+        for (TEditor *e : std::vector<TEditor *>(Main ? Main->EditorList() : std::vector<TEditor *>()))
             e->CloseApproved();
         ShellFixture::TearDown();
     }
@@ -80,13 +81,13 @@ TEST_F(DocumentManager, OpensAnExistingFileAMissingOneAndTheSamePathInAnotherCas
     EXPECT_EQ(missing->PanelText(0), "  Rogue File");
     EXPECT_EQ(missing->PanelText(1), "Checked-Out");
     EXPECT_EQ(missing->KnownFileSize, -1);
-    EXPECT_EQ(Main->EditorList, (std::vector<TEditor *>{missing, e}));
+    EXPECT_EQ(Main->EditorList(), (std::vector<TEditor *>{missing, e}));
 
     TEditor *again = Main->OpenFile((classes + "/FOO.VSC").toUpper());
     EXPECT_EQ(again, e);
     EXPECT_EQ(e->Caption(), classes + "/Foo.vsc"); // the first open's letter case stays
     EXPECT_EQ(editors(), 2);
-    EXPECT_EQ(Main->EditorList.front(), e);
+    EXPECT_EQ(Main->EditorList().front(), e);
     EXPECT_EQ(Main->FileTabs->tabText(Main->FileTabs->currentIndex()), "Foo.vsc");
 
     type(missing, 0, "x");
@@ -155,16 +156,16 @@ TEST_F(DocumentManager, AFailedSaveKeepsTheEditorModifiedAndWatching)
     Main->ActivateEditor(e);
     TEditor *last = Main->OpenFile(game + "/Last.vsc");
     type(last, 0, "3");
-    ASSERT_EQ(Main->EditorList, (std::vector<TEditor *>{last, e, first}));
+    ASSERT_EQ(Main->EditorList(), (std::vector<TEditor *>{last, e, first}));
     msgs->clear();
     msgs->answers = {UserMessages::All};
     Main->CloseAll1Click();
     EXPECT_EQ(msgs->texts("yesnocancelall").size(), 1);
     EXPECT_EQ(msgs->texts("error").size(), 1);
     EXPECT_EQ(readFile(game + "/First.vsc"), "1");
-    EXPECT_EQ(Main->EditorList, (std::vector<TEditor *>{last, e}));
+    EXPECT_EQ(Main->EditorList(), (std::vector<TEditor *>{last, e}));
     EXPECT_TRUE(last->Source->isModified());
-    EXPECT_FALSE(Main->SaveAllChosen);
+    EXPECT_FALSE(Main->Documents().SaveAllChosen);
 }
 
 TEST_F(DocumentManager, SaveAsMovesTheEditorAndRefusesAnotherEditorsName)
@@ -234,8 +235,8 @@ TEST_F(DocumentManager, CloseAllWithAllAndWithCancel)
     EXPECT_EQ(msgs->texts("yesnocancelall")[0], "The file " + game + "/A.vsc has been modified.  Save it now?");
     EXPECT_EQ(readFile(game + "/B.vsc"), "/B.vsc");
     EXPECT_EQ(editors(), 0);
-    EXPECT_TRUE(Main->EditorList.empty());
-    EXPECT_FALSE(Main->SaveAllChosen); // "All" lasted for that Close All only
+    EXPECT_TRUE(Main->EditorList().empty());
+    EXPECT_FALSE(Main->Documents().SaveAllChosen); // "All" lasted for that Close All only
 
     msgs->clear();
     for (const char *n : {"/D.vsc", "/E.vsc", "/F.vsc"})
@@ -244,18 +245,38 @@ TEST_F(DocumentManager, CloseAllWithAllAndWithCancel)
     Main->CloseAll1Click();
     EXPECT_EQ(msgs->texts("yesnocancelall").size(), 3);
     ASSERT_EQ(editors(), 1);
-    EXPECT_EQ(Main->EditorList.front()->Caption(), game + "/E.vsc");
+    EXPECT_EQ(Main->EditorList().front()->Caption(), game + "/E.vsc");
     EXPECT_FALSE(QFile::exists(game + "/D.vsc"));
 
     // The editor's own close box asks too; Cancel keeps it.
     msgs->answers = {UserMessages::Cancel};
-    Main->EditorList.front()->close();
+    Main->EditorList().front()->close();
     pump(20);
     EXPECT_EQ(editors(), 1);
     // Closing the program asks the same question, and Cancel abandons the close.
     msgs->answers = {UserMessages::Cancel};
     EXPECT_FALSE(closeMain());
     EXPECT_EQ(editors(), 1);
+}
+
+// "All" in one editor's close box saves that editor; the next close box asks again.
+TEST_F(DocumentManager, AllInAnEditorsCloseBoxLastsForThatEditorOnly)
+{
+    TEditor *a = Main->OpenFile(game + "/A.vsc");
+    type(a, 0, "a");
+    TEditor *b = Main->OpenFile(game + "/B.vsc");
+    type(b, 0, "b");
+    msgs->answers = {UserMessages::All};
+    a->close();
+    EXPECT_TRUE(waitFor([&] { return editors() == 1; }));
+    EXPECT_EQ(readFile(game + "/A.vsc"), "a");
+
+    msgs->answers = {UserMessages::Cancel};
+    b->close();
+    EXPECT_EQ(msgs->texts("yesnocancelall").size(), 2);
+    EXPECT_EQ(editors(), 1);
+    EXPECT_TRUE(b->Source->isModified());
+    EXPECT_FALSE(QFile::exists(game + "/B.vsc"));
 }
 
 // Typed text in an editor whose file turned read-only, or whose class became protected, is
@@ -359,7 +380,7 @@ TEST_F(DocumentManager, TabPanelHeights)
     for (int i = 0; i < 24; ++i)
         Main->FileNew1Execute();
     pump(20);
-    EXPECT_EQ(Main->EditorList.front()->Caption(), "NONAME24");
+    EXPECT_EQ(Main->EditorList().front()->Caption(), "NONAME24");
     Main->UpdateFileTabsHeight();
     const int rows = strip->rowCount();
     EXPECT_GE(rows, 3);

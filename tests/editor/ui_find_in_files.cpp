@@ -61,7 +61,7 @@ protected:
     void TearDown() override
     {
         for (TEditor *e :
-             std::vector<TEditor *>(Main ? Main->EditorList : std::vector<TEditor *>()))
+             std::vector<TEditor *>(Main ? Main->EditorList() : std::vector<TEditor *>()))
             e->CloseApproved();
         if (FindInFiles)
             FindInFiles->hide();
@@ -211,7 +211,7 @@ TEST_F(FindInFilesUi, AnyFolderWalkReportsFailuresAndKeepsGoing)
     EXPECT_EQ(Main->ActiveEditor()->Source->markedLine(), 2);
     // The summary lines do nothing.
     doubleClickLine(5);
-    EXPECT_EQ(Main->EditorList.size(), 2u);
+    EXPECT_EQ(Main->EditorList().size(), 2u);
 
     // "*" takes every file.
     FindInFiles->SearchInclude->setText("*");

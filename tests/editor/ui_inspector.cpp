@@ -63,7 +63,7 @@ protected:
     }
     void TearDown() override
     {
-        for (TEditor *e : std::vector<TEditor *>(Main ? Main->EditorList : std::vector<TEditor *>()))
+        for (TEditor *e : std::vector<TEditor *>(Main ? Main->EditorList() : std::vector<TEditor *>()))
             e->CloseApproved();
         ShellFixture::TearDown();
     }

@@ -393,7 +393,7 @@ TEST_F(Fixture, KeysPressedDuringStartUpActOnceEachAfterItInOrder)
     EXPECT_EQ(log.fired.join(", ").toStdString(),
               "Compile1 after start-up, FileNewItem after start-up, FileNewItem after start-up")
         << "focus on " << focusName.toStdString();
-    EXPECT_EQ(Main->EditorList.size(), 2u);
+    EXPECT_EQ(Main->EditorList().size(), 2u);
 }
 
 TEST_F(Fixture, AStartUpStoppedByAnErrorLosesNothingAtShutDown)

@@ -192,12 +192,12 @@ TEST_F(Fixture, EditAndSearchCommandsWithNoEditorOpen)
         msgs.m->clear();
         a->trigger();
         EXPECT_EQ(msgs.m->texts(), c.shown);
-        EXPECT_TRUE(Main->EditorList.empty());
+        EXPECT_TRUE(Main->EditorList().empty());
     }
     // File > New and the New button each open a new editor.
     Main->FileNewItem->trigger();
     Main->findChild<QAction *>("ToolButton9")->trigger();
-    EXPECT_EQ(Main->EditorList.size(), 2u);
+    EXPECT_EQ(Main->EditorList().size(), 2u);
 }
 
 } // namespace

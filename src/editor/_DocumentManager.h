@@ -1,0 +1,93 @@
+#pragma once
+// The document manager: the open editor windows and their list, opening, saving and closing
+// them, one file tab per editor, the Window menu's list of editors, the list of open files kept
+// from one run to the next (Tolm/FileList.tolm) and the backup copies made before a write.
+//
+// The main window owns it and keeps the file services other windows call on it (Main->OpenFile,
+// Main->SaveAll1Click, ...) as forwards to it. It works on the main window's editor area, file
+// tabs and Window menu, which the main window builds.
+#include <QObject>
+#include <QString>
+
+#include <vector>
+
+class TEditor;
+class TMain;
+
+class TDocumentManager : public QObject {
+public:
+    explicit TDocumentManager(TMain *main);
+
+    // The editor windows, the most recently activated first.
+    std::vector<TEditor *> EditorList;
+    // The answer "All" of the save question, for the rest of one Close All.
+    bool SaveAllChosen = false;
+    // Whether start-up got as far as reopening the last run's files. Until then SaveFileList
+    // keeps the stored list: it would write back a state that was never restored.
+    bool FileListReloaded = false;
+
+    TEditor *ActiveEditor() const;
+    // Opens the file in a new editor, or brings forward the editor that shows it already
+    // (letter case aside); null when the open failed, which the user has been told.
+    TEditor *OpenFile(const QString &fileName);
+    void FileNew1Execute();
+    void FileOpen1Execute();
+    bool FileSaveItemClick();
+    bool FileSaveAsItemClick();
+    bool SaveAll1Click();
+    void CloseAll1Click();
+    // Writes the editor's text when modified and writable; false when the write failed.
+    bool SaveEditor(TEditor *editor);
+    // Closes the editor, asking first when it has unsaved changes; true when it stays open.
+    bool CloseEditor(TEditor *editor);
+    // The save question of a modified editor the user closes; true when it must stay open
+    // (cancelled, or the save failed). An answer "All" lasts for this question only.
+    bool AskSaveBeforeClose(TEditor *editor);
+    // Brings the editor forward and runs its activation.
+    void ActivateEditor(TEditor *editor);
+    // A closing editor leaves the editor list and the file tabs.
+    void RemoveEditor(TEditor *editor);
+
+    bool BackupFile(const QString &fileName);
+    bool TryDeleteFile(const QString &fileName);
+    qint64 GetFileSize(const QString &fileName);
+    void SaveFileList();
+    void ReloadFileList();
+
+    // ---- file tabs ---------------------------------------------------------------------------
+    void Visible1Click();
+    void Multiline1Click();
+    void ApplyFileTabsLayout(); // the strip's rows from the setting, the panel height from them
+    void UpdateFileTabsHeight();
+    void FileTabsChange(int index);
+
+    // The editor options in force (EditorOptions::current()) go to every editor and are saved.
+    void ApplyEditorOptions();
+
+private:
+    // Connects the editor area, the file tabs, the Window menu and the shut-down question;
+    // runs once, from the first document-manager call (the windows it hooks exist by then).
+    void SetUpDocumentManager();
+    // Every editor looks its class up again by file name (after a rebuild, reload or re-link).
+    void EditorsClassModelChanged();
+    enum class CloseResult { Closed, Cancelled, SaveFailed };
+
+    // A relative name lies in the program folder (the current folder).
+    QString pathOf(const QString &name) const;
+    int tabRows() const;
+    int tabOf(TEditor *e) const;
+    bool writeEditor(TEditor *e, const QString &caption);
+    void afterWrite(TEditor *e);
+    TEditor *editorToSave(bool &ok);
+    bool saveEditorAs(TEditor *e);
+    bool saveForClose(TEditor *e);
+    CloseResult askAndClose(TEditor *e, bool close);
+    bool queryCloseEditors();
+    void fillWindowMenu();
+
+    TMain *main_;
+    bool ready_ = false;
+    // Set while the document manager itself activates an editor, which then runs its
+    // activation handling once, not again from the editor area's signal.
+    bool activating_ = false;
+};
