@@ -21,7 +21,11 @@ class QStatusBar;
 class QTreeWidgetItem;
 class TDirectoryEdit;
 class TextSearch;
+namespace Ui {
+class TFindInFiles;
+}
 
+// The controls are declared in forms/_FindInFiles.ui; the fields point at them.
 class TFindInFiles : public QDialog {
     Q_OBJECT
 public:
@@ -83,6 +87,7 @@ protected:
     void reject() override;
 
 private:
+    std::unique_ptr<Ui::TFindInFiles> ui;
     void setStatus(const QString &text);
     // Result lines and the status text wait here and are shown together at most about every
     // 30 ms; pending messages (Cancel among them) run at most about every 20 ms. Painting once
