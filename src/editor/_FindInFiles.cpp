@@ -23,7 +23,6 @@
 #include <QTreeWidget>
 
 #include <algorithm>
-#include <vector>
 
 TFindInFiles *FindInFiles = nullptr;
 
@@ -321,60 +320,32 @@ void TFindInFiles::SearchHierarchy()
 
 void TFindInFiles::SearchNode(const ClassNode *node, bool onlyBranch)
 {
-    if (!node)
+    if (!Hierarchy)
         return;
-    // Pre-order with a stack of our own: a deep or wide tree must not exhaust the call stack.
-    std::vector<const ClassNode *> pending;
-    if (onlyBranch) {
-        pending.push_back(node);
-    } else {
-        const std::vector<ClassNode *> &siblings =
-            node->Parent() ? node->Parent()->Children() : Hierarchy->ClassTree.TopLevel();
-        auto it = std::find(siblings.begin(), siblings.end(), node);
-        if (it == siblings.end())
-            pending.push_back(node);
-        else
-            for (auto r = siblings.end(); r != it;)
-                pending.push_back(*--r);
-    }
-    while (!pending.empty()) {
-        if (Cancelled)
-            return;
-        const ClassNode *n = pending.back();
-        pending.pop_back();
-        SearchFile(pathOfClass(n->FileName()));
-        for (auto r = n->Children().rbegin(); r != n->Children().rend(); ++r)
-            pending.push_back(*r);
-    }
+    Hierarchy->ClassTree.WalkBranch(node, onlyBranch, [this](const ClassNode *n) {
+        return searchClassFile(n->FileName());
+    });
 }
 
 void TFindInFiles::SearchNode(QTreeWidgetItem *item, bool onlyBranch)
 {
-    if (!item)
-        return;
-    std::vector<QTreeWidgetItem *> pending;
-    if (onlyBranch) {
-        pending.push_back(item);
-    } else {
-        QTreeWidgetItem *parent = item->parent();
-        QTreeWidget *view = item->treeWidget();
-        const int count = parent ? parent->childCount() : (view ? view->topLevelItemCount() : 0);
-        const int from =
-            parent ? parent->indexOfChild(item) : (view ? view->indexOfTopLevelItem(item) : -1);
-        if (from < 0)
-            pending.push_back(item);
-        for (int i = count - 1; from >= 0 && i >= from; --i)
-            pending.push_back(parent ? parent->child(i) : view->topLevelItem(i));
-    }
-    while (!pending.empty()) {
-        if (Cancelled)
-            return;
-        QTreeWidgetItem *n = pending.back();
-        pending.pop_back();
-        SearchFile(pathOfClass(THierarchy::NodeFileName(n)));
-        for (int i = n->childCount() - 1; i >= 0; --i)
-            pending.push_back(n->child(i));
-    }
+    QTreeWidget *view = item ? item->treeWidget() : nullptr;
+    ::ClassTree::WalkBranch(
+        item, onlyBranch, [](QTreeWidgetItem *n) { return n->parent(); },
+        [view](QTreeWidgetItem *p) {
+            return p ? p->childCount() : (view ? view->topLevelItemCount() : 0);
+        },
+        [view](QTreeWidgetItem *p, int i) { return p ? p->child(i) : view->topLevelItem(i); },
+        [this](QTreeWidgetItem *n) { return searchClassFile(THierarchy::NodeFileName(n)); });
+}
+
+bool TFindInFiles::searchClassFile(const std::string &fileName)
+{
+    // A cancel is taken before each class.
+    if (Cancelled)
+        return false;
+    SearchFile(pathOfClass(fileName));
+    return true;
 }
 
 void TFindInFiles::SearchDirectory(const QString &folder, const QString &masks, bool recurse)

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <string>
 
 class ClassNode;
 class QButtonGroup;
@@ -88,6 +89,8 @@ protected:
 
 private:
     std::unique_ptr<Ui::TFindInFiles> ui;
+    // Searches one class file of a hierarchy walk; false, searching nothing, once cancelled.
+    bool searchClassFile(const std::string &fileName);
     void setStatus(const QString &text);
     // Result lines and the status text wait here and are shown together at most about every
     // 30 ms; pending messages (Cancel among them) run at most about every 20 ms. Painting once
