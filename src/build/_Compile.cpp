@@ -9,19 +9,18 @@
 #include "shell/_Main.h"
 #include "shell/_OutputLog.h"
 #include "shell/_Prefs.h"
+#include "ui__Compile.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
-#include <QVBoxLayout>
 
 TCompile *Compile = nullptr;
 
@@ -30,15 +29,6 @@ namespace {
 QString latin1(const std::string &s)
 {
     return QString::fromLatin1(s.data(), qsizetype(s.size()));
-}
-
-QLabel *plainLabel(const QString &text, const char *name = nullptr)
-{
-    auto *l = new QLabel(text);
-    l->setTextFormat(Qt::PlainText); // compiler text is never markup
-    if (name)
-        l->setObjectName(name);
-    return l;
 }
 
 // Window messages run at most this often while the compiler's lines stream in: often enough
@@ -62,68 +52,34 @@ std::vector<std::string> CompileEditPackages()
     return SystemPackages ? SystemPackages->PackageList : std::vector<std::string>{};
 }
 
-TCompile::TCompile() : QDialog(Main), run_(*this)
+TCompile::TCompile() : QDialog(Main), ui(std::make_unique<Ui::TCompile>()), run_(*this)
 {
     Compile = this;
-    setObjectName("Compile");
-    setWindowTitle("Compiling...");
+    ui->setupUi(this);
+    // No system menu and no close box: only Ok or the run itself closes the window.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 
-    auto *layout = new QVBoxLayout(this);
-    CurrentTitle = plainLabel("Compiling...", "CurrentTitle");
-    CurrentTitle->setAlignment(Qt::AlignCenter);
+    CurrentTitle = ui->CurrentTitle;
+    PkgName = ui->PkgName;
+    Status = ui->Status;
+    AllPkg = ui->AllPkg;
+    VSCWarnings = ui->VSCWarnings;
+    VSCErrors = ui->VSCErrors;
+    Button1 = ui->Button1;
+    StatusBar1 = ui->StatusBar1;
+    // A size in pixels, which a form's font cannot hold.
     QFont tf = CurrentTitle->font();
     tf.setBold(true);
     tf.setPixelSize(13);
     CurrentTitle->setFont(tf);
-    layout->addWidget(CurrentTitle);
-
-    auto *pkgRow = new QHBoxLayout;
-    pkgRow->addWidget(plainLabel("Package:"));
-    PkgName = plainLabel("", "PkgName");
-    PkgName->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    pkgRow->addWidget(PkgName, 1);
-    layout->addLayout(pkgRow);
-
-    Status = plainLabel("", "Status");
-    Status->setAlignment(Qt::AlignCenter);
-    Status->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    QFont sf = Status->font();
-    sf.setBold(true);
-    Status->setFont(sf);
-    layout->addWidget(Status);
-
-    AllPkg = new QProgressBar;
-    AllPkg->setObjectName("AllPkg");
-    AllPkg->setTextVisible(false);
-    AllPkg->setRange(0, 0);
-    AllPkg->setMaximum(1);
-    AllPkg->setStyleSheet("QProgressBar { background: palette(window); border: 1px solid gray; }"
-                          "QProgressBar::chunk { background: navy; }");
-    layout->addWidget(AllPkg);
-
-    auto *counts = new QHBoxLayout;
-    VSCWarnings = plainLabel("0 Warnings", "VSCWarnings");
-    VSCErrors = plainLabel("0 Errors", "VSCErrors");
-    counts->addWidget(VSCWarnings);
-    counts->addStretch();
-    counts->addWidget(VSCErrors);
-    layout->addLayout(counts);
-
-    Button1 = new QPushButton("Ok");
-    Button1->setObjectName("Button1");
-    Button1->setDefault(true);
-    Button1->setEnabled(false);
     connect(Button1, &QPushButton::clicked, this, [this] { guarded([this] { Button1Click(); }); });
-    layout->addWidget(Button1, 0, Qt::AlignHCenter);
 
-    StatusBar1 = new QStatusBar;
-    StatusBar1->setObjectName("StatusBar1");
-    StatusBar1->setSizeGripEnabled(false);
+    // A form cannot place widgets in a status bar: its three panels are added here.
     const int widths[3] = {266, 50, 50};
     const char *texts[3] = {"", "NoBind", "Release Mode"};
     for (int i = 0; i < 3; ++i) {
-        StatusPanel[i] = plainLabel(texts[i]);
+        StatusPanel[i] = new QLabel(texts[i]);
+        StatusPanel[i]->setTextFormat(Qt::PlainText); // compiler text is never markup
         StatusPanel[i]->setFixedWidth(widths[i]);
         StatusPanel[i]->setFrameShape(QFrame::Panel);
         StatusPanel[i]->setFrameShadow(QFrame::Sunken);
@@ -131,8 +87,6 @@ TCompile::TCompile() : QDialog(Main), run_(*this)
             StatusPanel[i]->setAlignment(Qt::AlignCenter);
         StatusBar1->addWidget(StatusPanel[i]);
     }
-    layout->addWidget(StatusBar1);
-    resize(380, 200);
 
     if (Main)
         Main->EndRunningWork = [this] {

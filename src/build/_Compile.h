@@ -6,11 +6,17 @@
 #include <QDialog>
 #include <QElapsedTimer>
 
+#include <memory>
+
 class QLabel;
 class QProgressBar;
 class QPushButton;
 class QStatusBar;
+namespace Ui {
+class TCompile;
+}
 
+// The controls are declared in forms/_Compile.ui; the fields point at them.
 class TCompile : public QDialog, private CompileHost {
     Q_OBJECT
 public:
@@ -43,6 +49,8 @@ protected:
     void reject() override;
 
 private:
+    std::unique_ptr<Ui::TCompile> ui;
+
     // CompileHost
     bool saveAll() override;
     std::vector<std::string> editPackages() override;

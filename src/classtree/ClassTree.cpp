@@ -217,6 +217,18 @@ void ClassTree::Sort()
     orderValid_ = false;
 }
 
+void ClassTree::WalkBranch(const ClassNode *node, bool onlyBranch,
+                           const std::function<bool(const ClassNode *)> &visit) const
+{
+    WalkBranch(
+        node, onlyBranch, [](const ClassNode *n) { return n->Parent(); },
+        [this](const ClassNode *p) { return p ? p->Count() : int(top_.size()); },
+        [this](const ClassNode *p, int i) -> const ClassNode * {
+            return p ? p->Children()[size_t(i)] : top_[size_t(i)];
+        },
+        visit);
+}
+
 bool ClassTree::Precedes(const ClassNode *a, const ClassNode *b) const
 {
     if (a == b)

@@ -110,6 +110,21 @@ public:
     // texts compare equal keep their order.
     void Sort();
 
+    // Visits node and the classes below it in pre-order (a node, then its children's subtrees
+    // from first to last), then, unless onlyBranch, each sibling after node the same way: the
+    // order in which a search over the hierarchy takes the class files. The walk ends when
+    // visit returns false. Nothing is visited for nullptr.
+    void WalkBranch(const ClassNode *node, bool onlyBranch,
+                    const std::function<bool(const ClassNode *)> &visit) const;
+    // The same walk over any tree of this shape, such as a view that shows the classes:
+    // parent(n) is n's parent or nullptr, count(p) the number of p's children (of the top
+    // level for nullptr) and at(p, i) the i-th of them. A node not found among its siblings is
+    // walked with its subtree only.
+    template <typename Node, typename ParentOf, typename ChildCount, typename ChildAt,
+              typename Visit>
+    static void WalkBranch(Node *node, bool onlyBranch, ParentOf parent, ChildCount count,
+                           ChildAt at, Visit visit);
+
     // True when a comes before b in pre-order.
     bool Precedes(const ClassNode *a, const ClassNode *b) const;
     // True when node lies in the subtree of root (root included).
@@ -162,3 +177,34 @@ private:
     mutable bool orderValid_ = true;
     Index byName_, byParent_, byFile_;
 };
+
+template <typename Node, typename ParentOf, typename ChildCount, typename ChildAt, typename Visit>
+void ClassTree::WalkBranch(Node *node, bool onlyBranch, ParentOf parent, ChildCount count,
+                           ChildAt at, Visit visit)
+{
+    if (!node)
+        return;
+    // A stack of our own: a deep or wide tree must not exhaust the call stack.
+    std::vector<Node *> pending;
+    int from = -1, siblings = 0;
+    Node *up = nullptr;
+    if (!onlyBranch) {
+        up = parent(node);
+        siblings = count(up);
+        for (int i = 0; i < siblings && from < 0; ++i)
+            if (at(up, i) == node)
+                from = i;
+    }
+    if (from < 0)
+        pending.push_back(node);
+    for (int i = siblings - 1; from >= 0 && i >= from; --i)
+        pending.push_back(at(up, i));
+    while (!pending.empty()) {
+        Node *n = pending.back();
+        pending.pop_back();
+        if (!visit(n))
+            return;
+        for (int i = count(n) - 1; i >= 0; --i)
+            pending.push_back(at(n, i));
+    }
+}

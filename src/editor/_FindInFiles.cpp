@@ -10,34 +10,23 @@
 #include "platform/UserMessages.h"
 #include "shell/_Main.h"
 #include "shell/_Prefs.h"
+#include "ui__FindInFiles.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QFrame>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QStatusBar>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 #include <algorithm>
-#include <vector>
 
 TFindInFiles *FindInFiles = nullptr;
 
 namespace {
-
-const char *const kDefaultMasks = "*.vsc; *.cpp; *.h";
 
 QString pathOfClass(const std::string &fileName)
 {
@@ -52,107 +41,35 @@ void showScopeError(const QString &msg)
         UserMessages::instance().showError(msg);
 }
 
-QFrame *panel(QWidget *parent, const char *name)
-{
-    auto *f = new QFrame(parent);
-    f->setObjectName(name);
-    f->setFrameShape(QFrame::StyledPanel);
-    f->setFrameShadow(QFrame::Sunken);
-    return f;
-}
-
 } // namespace
 
-TFindInFiles::TFindInFiles()
+TFindInFiles::TFindInFiles() : ui(std::make_unique<Ui::TFindInFiles>())
 {
     FindInFiles = this;
-    setWindowTitle("Find in files...");
-    setObjectName("FindInFiles");
-
-    auto *lay = new QVBoxLayout(this);
-
-    auto *textRow = new QHBoxLayout;
-    Label1 = new QLabel("&Text to Find", this);
-    FindText = new QComboBox(this);
-    FindText->setObjectName("FindText");
-    FindText->setEditable(true);
-    // Typed texts are not collected into the list.
-    FindText->setInsertPolicy(QComboBox::NoInsert);
-    FindText->setMinimumWidth(260);
-    Label1->setBuddy(FindText);
-    textRow->addWidget(Label1);
-    textRow->addWidget(FindText, 1);
-    lay->addLayout(textRow);
-
-    SearchClass = new QCheckBox("Search via the Object Hierarchy", this);
-    SearchClass->setObjectName("SearchClass");
-    lay->addWidget(SearchClass);
-    Location = new QGroupBox(this);
-    Location->setObjectName("Location");
-    LocationItems = new QButtonGroup(Location);
-    auto *locLay = new QGridLayout(Location);
-    const char *const items[] = {"All Objects", "All Actors", "Current Branch"};
-    for (int i = 0; i < 3; ++i) {
-        auto *r = new QRadioButton(items[i], Location);
-        LocationItems->addButton(r, i);
-        locLay->addWidget(r, 0, i);
-    }
-    SetLocationIndex(1);
-    lay->addWidget(Location);
-
-    SearchGame = new QCheckBox("Search Game Directories", this);
-    SearchGame->setObjectName("SearchGame");
-    lay->addWidget(SearchGame);
-    LMDSimplePanel1 = panel(this, "LMDSimplePanel1");
-    auto *gameLay = new QHBoxLayout(LMDSimplePanel1);
-    Label2 = new QLabel("Include Mask", LMDSimplePanel1);
-    GameInclude = new QLineEdit(kDefaultMasks, LMDSimplePanel1);
-    GameInclude->setObjectName("GameInclude");
-    Label2->setBuddy(GameInclude);
-    gameLay->addWidget(Label2);
-    gameLay->addWidget(GameInclude, 1);
-    lay->addWidget(LMDSimplePanel1);
-
-    SearchAnywhere = new QCheckBox("Search Anywhere", this);
-    SearchAnywhere->setObjectName("SearchAnywhere");
-    lay->addWidget(SearchAnywhere);
-    LMDSimplePanel2 = panel(this, "LMDSimplePanel2");
-    auto *anyLay = new QGridLayout(LMDSimplePanel2);
-    Label4 = new QLabel("Search Path", LMDSimplePanel2);
-    SearchPath = new TDirectoryEdit(LMDSimplePanel2);
-    SearchPath->setObjectName("SearchPath");
-    Label4->setBuddy(SearchPath);
-    Label3 = new QLabel("Include Mask", LMDSimplePanel2);
-    SearchInclude = new QLineEdit(kDefaultMasks, LMDSimplePanel2);
-    SearchInclude->setObjectName("SearchInclude");
-    Label3->setBuddy(SearchInclude);
-    Recurse = new QCheckBox("Recrusive", LMDSimplePanel2);
-    Recurse->setObjectName("Recurse");
-    Recurse->setChecked(true);
-    anyLay->addWidget(Label4, 0, 0);
-    anyLay->addWidget(SearchPath, 0, 1);
-    anyLay->addWidget(Label3, 1, 0);
-    anyLay->addWidget(SearchInclude, 1, 1);
-    anyLay->addWidget(Recurse, 2, 1);
-    lay->addWidget(LMDSimplePanel2);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    Button1 = new QPushButton("&GO", this);
-    Button1->setObjectName("Button1");
-    Button1->setDefault(true);
-    Button1->setAutoDefault(true);
-    Button2 = new QPushButton("&Cancel", this);
-    Button2->setObjectName("Button2");
-    Button2->setAutoDefault(false);
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
-    lay->addLayout(buttons);
-
-    Status = new QStatusBar(this);
-    Status->setObjectName("Status");
-    Status->setSizeGripEnabled(false);
-    lay->addWidget(Status);
+    ui->setupUi(this);
+    Label1 = ui->Label1;
+    FindText = ui->FindText;
+    SearchClass = ui->SearchClass;
+    Location = ui->Location;
+    LocationItems = ui->LocationItems;
+    SearchGame = ui->SearchGame;
+    LMDSimplePanel1 = ui->LMDSimplePanel1;
+    Label2 = ui->Label2;
+    GameInclude = ui->GameInclude;
+    SearchAnywhere = ui->SearchAnywhere;
+    LMDSimplePanel2 = ui->LMDSimplePanel2;
+    Label4 = ui->Label4;
+    SearchPath = ui->SearchPath;
+    Label3 = ui->Label3;
+    SearchInclude = ui->SearchInclude;
+    Recurse = ui->Recurse;
+    Button1 = ui->Button1;
+    Button2 = ui->Button2;
+    Status = ui->Status;
+    // The location's ids are its item indexes.
+    LocationItems->setId(ui->AllObjects, 0);
+    LocationItems->setId(ui->AllActors, 1);
+    LocationItems->setId(ui->CurrentBranch, 2);
 
     connect(Button1, &QPushButton::clicked, this, [this] { guarded([this] { Button1Click(); }); });
     connect(Button2, &QPushButton::clicked, this, [this] { guarded([this] { Button2Click(); }); });
@@ -403,60 +320,32 @@ void TFindInFiles::SearchHierarchy()
 
 void TFindInFiles::SearchNode(const ClassNode *node, bool onlyBranch)
 {
-    if (!node)
+    if (!Hierarchy)
         return;
-    // Pre-order with a stack of our own: a deep or wide tree must not exhaust the call stack.
-    std::vector<const ClassNode *> pending;
-    if (onlyBranch) {
-        pending.push_back(node);
-    } else {
-        const std::vector<ClassNode *> &siblings =
-            node->Parent() ? node->Parent()->Children() : Hierarchy->ClassTree.TopLevel();
-        auto it = std::find(siblings.begin(), siblings.end(), node);
-        if (it == siblings.end())
-            pending.push_back(node);
-        else
-            for (auto r = siblings.end(); r != it;)
-                pending.push_back(*--r);
-    }
-    while (!pending.empty()) {
-        if (Cancelled)
-            return;
-        const ClassNode *n = pending.back();
-        pending.pop_back();
-        SearchFile(pathOfClass(n->FileName()));
-        for (auto r = n->Children().rbegin(); r != n->Children().rend(); ++r)
-            pending.push_back(*r);
-    }
+    Hierarchy->ClassTree.WalkBranch(node, onlyBranch, [this](const ClassNode *n) {
+        return searchClassFile(n->FileName());
+    });
 }
 
 void TFindInFiles::SearchNode(QTreeWidgetItem *item, bool onlyBranch)
 {
-    if (!item)
-        return;
-    std::vector<QTreeWidgetItem *> pending;
-    if (onlyBranch) {
-        pending.push_back(item);
-    } else {
-        QTreeWidgetItem *parent = item->parent();
-        QTreeWidget *view = item->treeWidget();
-        const int count = parent ? parent->childCount() : (view ? view->topLevelItemCount() : 0);
-        const int from =
-            parent ? parent->indexOfChild(item) : (view ? view->indexOfTopLevelItem(item) : -1);
-        if (from < 0)
-            pending.push_back(item);
-        for (int i = count - 1; from >= 0 && i >= from; --i)
-            pending.push_back(parent ? parent->child(i) : view->topLevelItem(i));
-    }
-    while (!pending.empty()) {
-        if (Cancelled)
-            return;
-        QTreeWidgetItem *n = pending.back();
-        pending.pop_back();
-        SearchFile(pathOfClass(THierarchy::NodeFileName(n)));
-        for (int i = n->childCount() - 1; i >= 0; --i)
-            pending.push_back(n->child(i));
-    }
+    QTreeWidget *view = item ? item->treeWidget() : nullptr;
+    ::ClassTree::WalkBranch(
+        item, onlyBranch, [](QTreeWidgetItem *n) { return n->parent(); },
+        [view](QTreeWidgetItem *p) {
+            return p ? p->childCount() : (view ? view->topLevelItemCount() : 0);
+        },
+        [view](QTreeWidgetItem *p, int i) { return p ? p->child(i) : view->topLevelItem(i); },
+        [this](QTreeWidgetItem *n) { return searchClassFile(THierarchy::NodeFileName(n)); });
+}
+
+bool TFindInFiles::searchClassFile(const std::string &fileName)
+{
+    // A cancel is taken before each class.
+    if (Cancelled)
+        return false;
+    SearchFile(pathOfClass(fileName));
+    return true;
 }
 
 void TFindInFiles::SearchDirectory(const QString &folder, const QString &masks, bool recurse)

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <string>
 
 class ClassNode;
 class QButtonGroup;
@@ -21,7 +22,11 @@ class QStatusBar;
 class QTreeWidgetItem;
 class TDirectoryEdit;
 class TextSearch;
+namespace Ui {
+class TFindInFiles;
+}
 
+// The controls are declared in forms/_FindInFiles.ui; the fields point at them.
 class TFindInFiles : public QDialog {
     Q_OBJECT
 public:
@@ -83,6 +88,9 @@ protected:
     void reject() override;
 
 private:
+    std::unique_ptr<Ui::TFindInFiles> ui;
+    // Searches one class file of a hierarchy walk; false, searching nothing, once cancelled.
+    bool searchClassFile(const std::string &fileName);
     void setStatus(const QString &text);
     // Result lines and the status text wait here and are shown together at most about every
     // 30 ms; pending messages (Cancel among them) run at most about every 20 ms. Painting once

@@ -85,6 +85,56 @@ TEST(ClassTree, MoveRefusedIntoOwnSubtreeAndExpandsTarget)
     EXPECT_EQ(t.IndexOf(c), 2);
 }
 
+// A tree from lines of names, each indented by two blanks per level below the top.
+void Build(ClassTree &t, const std::vector<std::string> &lines)
+{
+    std::vector<ClassNode *> path;
+    for (const std::string &line : lines) {
+        const size_t depth = line.find_first_not_of(' ') / 2;
+        path.resize(depth);
+        path.push_back(t.Add(path.empty() ? nullptr : path.back(), line.substr(depth * 2)));
+    }
+}
+
+TEST(ClassTree, WalkBranchVisitsInTheOrderTheSearchTakes)
+{
+    const std::vector<std::string> twoChildren = {"A", "  B", "    D", "  C", "E"};
+    const std::vector<std::string> chain = {"A", "  B", "    C"};
+    struct {
+        const std::vector<std::string> &tree;
+        const char *start; // "" for no node
+        bool onlyBranch;
+        int stopAfter; // visit says stop once this many were visited; 0: never
+        const char *order;
+    } cases[] = {
+        {twoChildren, "A", true, 0, "A B D C"},
+        {twoChildren, "A", false, 0, "A B D C E"},
+        {twoChildren, "B", true, 0, "B D"},
+        {twoChildren, "B", false, 0, "B D C"},
+        {twoChildren, "D", false, 0, "D"},
+        {twoChildren, "E", false, 0, "E"},
+        {twoChildren, "A", false, 3, "A B D"},
+        {chain, "A", true, 0, "A B C"},
+        {chain, "B", false, 0, "B C"},
+        {chain, "C", true, 0, "C"},
+        {{}, "", false, 0, ""},
+        {{}, "", true, 0, ""},
+    };
+    for (const auto &c : cases) {
+        ClassTree t;
+        Build(t, c.tree);
+        const ClassNode *start = *c.start ? t.FindNode(c.start, "") : nullptr;
+        std::string order;
+        int visited = 0;
+        t.WalkBranch(start, c.onlyBranch, [&](const ClassNode *n) {
+            order += (order.empty() ? "" : " ") + n->Text();
+            return ++visited != c.stopAfter;
+        });
+        EXPECT_EQ(order, c.order) << c.start << (c.onlyBranch ? " only its branch" : "")
+                                  << " of " << c.tree.size() << " nodes";
+    }
+}
+
 TEST(ClassLinking, ChildBeforeParentWaitsThenIsAdopted)
 {
     ClassTree t;

@@ -167,6 +167,20 @@ TEST_F(FindInFilesUi, CurrentBranchNeedsASelection)
         joined(QStringList{clsPath("Engine", "Pawn") + "(2): var int Health;"} + summary(1, 1)));
 }
 
+TEST_F(FindInFilesUi, CurrentBranchWalksTheViewsSubtreeInItsOrder)
+{
+    FindInFiles->SetLocationIndex(2);
+    auto found = Hierarchy->ClassView->findItems("Actor", Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_FALSE(found.isEmpty());
+    Hierarchy->ClassView->setCurrentItem(found.first());
+    go("class ");
+    EXPECT_EQ(joined(results()),
+              joined((QStringList{clsPath("Engine", "Actor") + "(1): class Actor extends Object",
+                                  clsPath("Engine", "Brush") + "(1): class Brush extends Actor;",
+                                  clsPath("Engine", "Pawn") + "(1): class Pawn extends Actor;"}) +
+                     summary(3, 3)));
+}
+
 TEST_F(FindInFilesUi, AnOpenEditorIsSearchedWithItsUnsavedText)
 {
     TEditor *e = Main->OpenFile(clsPath("Engine", "Brush"));
