@@ -38,6 +38,11 @@
 #include <QVBoxLayout>
 
 #include <exception>
+#include <functional>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <variant>
 
 TPrefs *Prefs = nullptr;
 
@@ -258,6 +263,7 @@ void TPrefs::buildControls()
     buildTokensPage();
     buildScriptsPage();
     buildVersionControlPage();
+    setCaptions();
 
     // A box's handler runs whenever its state changes, by the user or by a load.
     connect(UseVC, &QCheckBox::toggled, this, &TPrefs::UseVCClick);
@@ -355,24 +361,24 @@ void TPrefs::buildSystemPage()
 
 void TPrefs::buildGeneralPage()
 {
-    auto box = [this](const char *name, const char *caption) {
-        auto *c = new QCheckBox(caption, this);
+    auto box = [this](const char *name) {
+        auto *c = new QCheckBox(this);
         c->setObjectName(name);
         c->setLayoutDirection(Qt::RightToLeft); // the caption stands left of its box
         return c;
     };
-    CheckAll = box("CheckAll", "Check All resources for changes");
-    PreviewCompile = box("PreviewCompile", "Preview Compile Tasklist");
-    AutoCloseCompile = box("AutoCloseCompile", "Auto Close Compile Window");
-    AutoSave = box("AutoSave", "Auto-Save workspace and project");
-    AutoLoadProject = box("AutoLoadProject", "Auto Load Last Opened Project");
-    AutoExpand = box("AutoExpand", "Auto-Expand Properties List");
-    LimitPopups = box("LimitPopups", "Limit Non-Critical Popups");
-    BeQuiet = box("BeQuiet", "Silence Message Sounds");
-    MinimizeOnRun = box("MinimizeOnRun", "Minimize Editor when running the Game");
-    RestrictTolm = box("RestrictTolm", "Restrict Tolm to 1 Instance Only");
-    AutoExpandClass = box("AutoExpandClass", "Find Class in Hierarchy when opening");
-    AutoRefreshInspector = box("AutoRefreshInspector", "Auto-Refresh Inspector When Activated");
+    CheckAll = box("CheckAll");
+    PreviewCompile = box("PreviewCompile");
+    AutoCloseCompile = box("AutoCloseCompile");
+    AutoSave = box("AutoSave");
+    AutoLoadProject = box("AutoLoadProject");
+    AutoExpand = box("AutoExpand");
+    LimitPopups = box("LimitPopups");
+    BeQuiet = box("BeQuiet");
+    MinimizeOnRun = box("MinimizeOnRun");
+    RestrictTolm = box("RestrictTolm");
+    AutoExpandClass = box("AutoExpandClass");
+    AutoRefreshInspector = box("AutoRefreshInspector");
 
     auto *gen = new QWidget;
     auto *genLay = new QVBoxLayout(gen);
@@ -468,11 +474,11 @@ void TPrefs::buildScriptsPage()
     PageControl2 = new QTabWidget(page);
     PageControl2->setObjectName("PageControl2");
     PageControl2->setDocumentMode(true);
-    auto scriptPage = [this](const char *boxName, const char *caption, const char *hint,
+    auto scriptPage = [this](const char *boxName, const char *hint,
                              const char *editName, QCheckBox *&box, QPlainTextEdit *&edit) {
         auto *p = new QWidget;
         auto *l = new QVBoxLayout(p);
-        box = new QCheckBox(caption, p);
+        box = new QCheckBox(p);
         box->setObjectName(boxName);
         box->setToolTip(hint);
         edit = new QPlainTextEdit(p);
@@ -482,12 +488,12 @@ void TPrefs::buildScriptsPage()
         l->addWidget(edit);
         return p;
     };
-    PageControl2->addTab(scriptPage("PerformPreCompile", "Perform Pre-Compile Script",
+    PageControl2->addTab(scriptPage("PerformPreCompile",
                                     "When you check this box, Marlix will execute this script "
                                     "before compiling code.",
                                     "PreCompileScript", PerformPreCompile, PreCompileScript),
                          "Pre-Compile");
-    PageControl2->addTab(scriptPage("PerformPostCompile", "Perform Post-Compile Script",
+    PageControl2->addTab(scriptPage("PerformPostCompile",
                                     "When you check this box, Marlix will execute this script "
                                     "after compiling code.",
                                     "PostCompileScript", PerformPostCompile, PostCompileScript),
@@ -516,28 +522,27 @@ void TPrefs::buildScriptsPage()
 
 void TPrefs::buildVersionControlPage()
 {
-    auto box = [this](const char *name, const char *caption, const char *hint) {
-        auto *c = new QCheckBox(caption, this);
+    auto box = [this](const char *name, const char *hint) {
+        auto *c = new QCheckBox(this);
         c->setObjectName(name);
         c->setToolTip(hint);
         return c;
     };
-    UseVC = box("UseVC", "Open .CPP and .H files in Visual C++ .NET",
-                "While Marlix has syntax support for C++ source and header files,  it's better to "
-                "use Visual C++ .NET to handle them.  Click this box to open them there.");
-    VCUpdatePackage = box("VCUpdatePackage", "Automatically add new packages to solution",
-                          "When checked, Marlix will attempt to automatically add any new "
-                          "packages to the above solution");
+    UseVC = box("UseVC",
+        "While Marlix has syntax support for C++ source and header files,  it's better to "
+        "use Visual C++ .NET to handle them.  Click this box to open them there.");
+    VCUpdatePackage = box("VCUpdatePackage",
+        "When checked, Marlix will attempt to automatically add any new "
+        "packages to the above solution");
     VCUpdateClass = box("VCUpdateClass",
-                        "Automatically add new classes to their package's solution",
-                        "When checked, Marlix will attempt to automatically add any new classes "
-                        "you create to the solution for this package.  ");
-    SimpleVersioning = box("SimpleVersioning", "Enable  Simple Versioning (Text base Change List)",
-                           "Check this box to force Marlix to manually create a text based change "
-                           "log.");
-    ComplexVersioning = box("ComplexVersioning", "Enable Versioning DLL",
-                            "Marlix supports versioning through a plug-in DLL interface.  If you "
-                            "are using a Marlix Versioning DLL, check this box");
+        "When checked, Marlix will attempt to automatically add any new classes "
+        "you create to the solution for this package.  ");
+    SimpleVersioning = box("SimpleVersioning",
+        "Check this box to force Marlix to manually create a text based change "
+        "log.");
+    ComplexVersioning = box("ComplexVersioning",
+        "Marlix supports versioning through a plug-in DLL interface.  If you "
+        "are using a Marlix Versioning DLL, check this box");
     VCWorkspace->setToolTip(
         "Select the default VC.NET solution to load when opening a .CPP or .H file");
     ChangeList->setToolTip("The filename of the text change list");
@@ -768,84 +773,192 @@ void TPrefs::saveMemo(DataFile &file, QPlainTextEdit *memo)
     file.loadFailed = false;
 }
 
+// Section "Preferences", one row per step of loading and saving, in the order of the loads: a
+// key with its control, its default (a check box's as "true" or "false") and a check box's
+// caption, or a data file beside the ini, loaded and saved at its place among the keys.
+struct TPrefs::Setting {
+    using Text = QLineEdit *TPrefs::*;
+    using File = TFileNameEdit *TPrefs::*;
+    using Box = QCheckBox *TPrefs::*;
+    using Step = void (*)(TPrefs &);
+    struct DataFile {
+        Step load, save;
+    };
+    std::variant<Text, File, Box, DataFile> field;
+    const char *key = nullptr;
+    const char *def = "";
+    const char *caption = nullptr;
+    const char *savedAfter = nullptr; // written right after this key instead of in its place
+    Step loaded = nullptr;            // runs right after the row is loaded
+    Step saved = nullptr;             // runs right after the row is saved
+};
+
+const std::vector<TPrefs::Setting> &TPrefs::settings()
+{
+    using F = Setting::DataFile;
+    // The main window's copies follow their keys as soon as these are written, so a save that
+    // fails further on (a data file that cannot be written) leaves the two in step.
+    static const std::vector<Setting> rows = {
+        {&TPrefs::GameINI, "GameINI", "Brakmoor.ini", nullptr, nullptr, nullptr,
+         [](TPrefs &p) { Main->GameINI = p.GameINI->text(); }},
+        {&TPrefs::UserINI, "UserINI", "User.ini", nullptr, nullptr, nullptr,
+         [](TPrefs &p) { Main->UserINI = p.UserINI->text(); }},
+        {&TPrefs::GameLog, "GameLOG", "Brakmoor.log", nullptr, "CompCMD"},
+        {&TPrefs::GameCmd, "GameCMD", "", nullptr, nullptr, nullptr,
+         [](TPrefs &p) { Main->GameCmd = p.GameCmd->text(); }},
+        {&TPrefs::CompCmd, "CompCMD", "", nullptr, nullptr,
+         // The browse dialogs start in the game's SYSTEM folder.
+         [](TPrefs &p) {
+             for (TFileNameEdit *e : {p.GameINI, p.UserINI, p.GameLog, p.CompileLog})
+                 e->InitialDir = FileSystem::resolve(p.GamePath->text(), "SYSTEM");
+         },
+         [](TPrefs &p) { Main->CompCmd = p.CompCmd->text(); }},
+        {&TPrefs::CheckAll, "CheckAll", "false", "Check All resources for changes"},
+        {&TPrefs::PreviewCompile, "PreviewCompile", "false", "Preview Compile Tasklist"},
+        {&TPrefs::AutoCloseCompile, "AutoCloseCompile", "true", "Auto Close Compile Window"},
+        {&TPrefs::AutoSave, "AutoSave", "true", "Auto-Save workspace and project"},
+        {&TPrefs::AutoLoadProject, "AutoLoadProject", "true", "Auto Load Last Opened Project"},
+        {&TPrefs::AutoExpand, "AutoExpand", "true", "Auto-Expand Properties List"},
+        {&TPrefs::LimitPopups, "LimitPopups", "false", "Limit Non-Critical Popups"},
+        {&TPrefs::BeQuiet, "BeQuiet", "false", "Silence Message Sounds"},
+        {&TPrefs::MinimizeOnRun, "MinimizeOnRun", "true", "Minimize Editor when running the Game"},
+        {&TPrefs::RestrictTolm, "RestrictTolm", "false", "Restrict Tolm to 1 Instance Only"},
+        {&TPrefs::AutoExpandClass, "AutoExpandClass", "true", "Find Class in Hierarchy when opening"},
+        {&TPrefs::AutoRefreshInspector, "AutoRefreshInspector", "false",
+         "Auto-Refresh Inspector When Activated"},
+        {F{[](TPrefs &p) {
+               p.DefaultPacks->clear();
+               p.tryLoadMemo(p.defaultPacksFile_, p.DefaultPacks);
+           },
+           [](TPrefs &p) { p.saveMemo(p.defaultPacksFile_, p.DefaultPacks); }}},
+        {F{[](TPrefs &p) {
+               if (!p.tryLoadMemo(p.newClassFile_, p.HeaderTemplate))
+                   SetMemoLines(p.HeaderTemplate, DefaultHeaderTemplate());
+           },
+           [](TPrefs &p) { p.saveMemo(p.newClassFile_, p.HeaderTemplate); }}},
+        {F{[](TPrefs &p) {
+               try {
+                   p.loadTokens();
+               } catch (...) {
+                   p.noteLoadError();
+               }
+           },
+           [](TPrefs &p) { p.saveTokens(); }}},
+        {&TPrefs::PerformPreCompile, "PerformPreCompile", "false", "Perform Pre-Compile Script"},
+        {&TPrefs::PerformPostCompile, "PerformPostCompile", "false",
+         "Perform Post-Compile Script"},
+        // A script box stays checked only while its script file exists.
+        {F{[](TPrefs &p) {
+               if (!p.tryLoadMemo(p.preCompileFile_, p.PreCompileScript))
+                   p.PerformPreCompile->setChecked(false);
+           },
+           [](TPrefs &p) { p.saveMemo(p.preCompileFile_, p.PreCompileScript); }}},
+        {F{[](TPrefs &p) {
+               if (!p.tryLoadMemo(p.postCompileFile_, p.PostCompileScript))
+                   p.PerformPostCompile->setChecked(false);
+           },
+           [](TPrefs &p) { p.saveMemo(p.postCompileFile_, p.PostCompileScript); }}},
+        {&TPrefs::UseVC, "UseVC", "false", "Open .CPP and .H files in Visual C++ .NET"},
+        {&TPrefs::VCWorkspace, "VCWorkspace", "", nullptr, nullptr,
+         [](TPrefs &p) { p.UseVCClick(); }},
+        {&TPrefs::VCUpdatePackage, "VCUpdatePackage", "false",
+         "Automatically add new packages to solution"},
+        {&TPrefs::VCUpdateClass, "VCUpdateClass", "false",
+         "Automatically add new classes to their package's solution"},
+        // A versioning box stays checked only while its file name is not empty.
+        {&TPrefs::SimpleVersioning, "SimpleVersioning", "false",
+         "Enable  Simple Versioning (Text base Change List)"},
+        {&TPrefs::ChangeList, "ChangeList", "", nullptr, nullptr,
+         [](TPrefs &p) {
+             if (p.ChangeList->text().isEmpty())
+                 p.SimpleVersioning->setChecked(false);
+             p.SimpleVersioningClick();
+         }},
+        {&TPrefs::ComplexVersioning, "ComplexVersioning", "false", "Enable Versioning DLL"},
+        {&TPrefs::VersionDLL, "VersionDLL", "", nullptr, nullptr,
+         [](TPrefs &p) {
+             if (p.VersionDLL->text().isEmpty())
+                 p.ComplexVersioning->setChecked(false);
+             p.ComplexVersioningClick();
+         }},
+    };
+    return rows;
+}
+
+void TPrefs::setCaptions()
+{
+    for (const Setting &row : settings())
+        if (const auto *box = std::get_if<Setting::Box>(&row.field); box && row.caption)
+            (this->*(*box))->setText(row.caption);
+}
+
+void TPrefs::noteLoadError()
+{
+    if (!loadError_)
+        loadError_ = std::current_exception();
+}
+
+// As loadMemo; a file that cannot be read is noted for the end of the load and counts as
+// loaded: the control keeps what it had and no default applies.
+bool TPrefs::tryLoadMemo(DataFile &file, QPlainTextEdit *memo)
+{
+    try {
+        return loadMemo(file, memo);
+    } catch (...) {
+        noteLoadError();
+        return true;
+    }
+}
+
+void TPrefs::loadSetting(const Setting &row)
+{
+    std::visit(
+        [&](auto field) {
+            using T = decltype(field);
+            if constexpr (std::is_same_v<T, Setting::DataFile>)
+                field.load(*this);
+            else if constexpr (std::is_same_v<T, Setting::Box>)
+                (this->*field)->setChecked(
+                    ReadIniBool(kSection, row.key, std::string_view(row.def) == "true"));
+            else
+                (this->*field)->setText(text(ReadIniString(kSection, row.key, row.def)));
+        },
+        row.field);
+    if (row.loaded)
+        row.loaded(*this);
+}
+
+void TPrefs::saveSetting(const Setting &row)
+{
+    std::visit(
+        [&](auto field) {
+            using T = decltype(field);
+            if constexpr (std::is_same_v<T, Setting::DataFile>)
+                field.save(*this);
+            else if constexpr (std::is_same_v<T, Setting::Box>)
+                WriteIniBool(kSection, row.key, (this->*field)->isChecked());
+            else
+                WriteIniString(kSection, row.key, bytes((this->*field)->text()));
+        },
+        row.field);
+    if (row.saved)
+        row.saved(*this);
+}
+
 void TPrefs::LoadSettings()
 {
     // A data file that cannot be read is reported once the rest is loaded, so every other
     // setting still reaches its control and no later save drops it.
-    std::exception_ptr firstError;
-    auto tryLoad = [&](DataFile &f, QPlainTextEdit *memo) {
-        try {
-            return loadMemo(f, memo);
-        } catch (...) {
-            if (!firstError)
-                firstError = std::current_exception();
-            return true; // the control keeps what it had; no default applies
-        }
-    };
-    // 1-2: derived values.
+    loadError_ = nullptr;
+    // The derived values, never stored.
     GamePath->setText(DeriveGameFolder(QDir::currentPath()));
     GameEXE->setText("Brakmoor.exe");
     CompEXE->setText("Zund.exe");
-    // 3: strings.
-    GameINI->setText(text(ReadIniString(kSection, "GameINI", "Brakmoor.ini")));
-    UserINI->setText(text(ReadIniString(kSection, "UserINI", "User.ini")));
-    GameLog->setText(text(ReadIniString(kSection, "GameLOG", "Brakmoor.log")));
-    GameCmd->setText(text(ReadIniString(kSection, "GameCMD", "")));
-    CompCmd->setText(text(ReadIniString(kSection, "CompCMD", "")));
-    // 4: the browse dialogs start in the game's SYSTEM folder.
-    for (TFileNameEdit *e : {GameINI, UserINI, GameLog, CompileLog})
-        e->InitialDir = FileSystem::resolve(GamePath->text(), "SYSTEM");
-    // 5: Booleans 6 to 17.
-    CheckAll->setChecked(ReadIniBool(kSection, "CheckAll", false));
-    PreviewCompile->setChecked(ReadIniBool(kSection, "PreviewCompile", false));
-    AutoCloseCompile->setChecked(ReadIniBool(kSection, "AutoCloseCompile", true));
-    AutoSave->setChecked(ReadIniBool(kSection, "AutoSave", true));
-    AutoLoadProject->setChecked(ReadIniBool(kSection, "AutoLoadProject", true));
-    AutoExpand->setChecked(ReadIniBool(kSection, "AutoExpand", true));
-    LimitPopups->setChecked(ReadIniBool(kSection, "LimitPopups", false));
-    BeQuiet->setChecked(ReadIniBool(kSection, "BeQuiet", false));
-    MinimizeOnRun->setChecked(ReadIniBool(kSection, "MinimizeOnRun", true));
-    RestrictTolm->setChecked(ReadIniBool(kSection, "RestrictTolm", false));
-    AutoExpandClass->setChecked(ReadIniBool(kSection, "AutoExpandClass", true));
-    AutoRefreshInspector->setChecked(ReadIniBool(kSection, "AutoRefreshInspector", false));
-    // 6: data files.
-    DefaultPacks->clear();
-    tryLoad(defaultPacksFile_, DefaultPacks);
-    if (!tryLoad(newClassFile_, HeaderTemplate))
-        SetMemoLines(HeaderTemplate, DefaultHeaderTemplate());
-    try {
-        loadTokens();
-    } catch (...) {
-        if (!firstError)
-            firstError = std::current_exception();
-    }
-    // 7-8: scripts.
-    PerformPreCompile->setChecked(ReadIniBool(kSection, "PerformPreCompile", false));
-    PerformPostCompile->setChecked(ReadIniBool(kSection, "PerformPostCompile", false));
-    if (!tryLoad(preCompileFile_, PreCompileScript))
-        PerformPreCompile->setChecked(false);
-    if (!tryLoad(postCompileFile_, PostCompileScript))
-        PerformPostCompile->setChecked(false);
-    // 9-12: version control.
-    UseVC->setChecked(ReadIniBool(kSection, "UseVC", false));
-    VCWorkspace->setText(text(ReadIniString(kSection, "VCWorkspace", "")));
-    UseVCClick();
-    VCUpdatePackage->setChecked(ReadIniBool(kSection, "VCUpdatePackage", false));
-    VCUpdateClass->setChecked(ReadIniBool(kSection, "VCUpdateClass", false));
-    SimpleVersioning->setChecked(ReadIniBool(kSection, "SimpleVersioning", false));
-    ChangeList->setText(text(ReadIniString(kSection, "ChangeList", "")));
-    if (ChangeList->text().isEmpty())
-        SimpleVersioning->setChecked(false);
-    SimpleVersioningClick();
-    ComplexVersioning->setChecked(ReadIniBool(kSection, "ComplexVersioning", false));
-    VersionDLL->setText(text(ReadIniString(kSection, "VersionDLL", "")));
-    if (VersionDLL->text().isEmpty())
-        ComplexVersioning->setChecked(false);
-    ComplexVersioningClick();
-    // 13: the main window's copies.
+    for (const Setting &row : settings())
+        loadSetting(row);
     copyToMain();
-    if (firstError)
-        std::rethrow_exception(firstError);
+    if (const std::exception_ptr error = std::exchange(loadError_, nullptr))
+        std::rethrow_exception(error);
 }
 
 void TPrefs::copyToMain()
@@ -861,48 +974,21 @@ void TPrefs::copyToMain()
 
 void TPrefs::SaveSettings()
 {
-    // What is stored is what the program works with from now on. Each copy the main window
-    // keeps follows its key as soon as the key is written, so a save that fails further on
-    // (a data file that cannot be written) leaves the two in step.
+    // What is stored is what the program works with from now on.
     Main->GamePath = GamePath->text();
     Main->GameEXE = GameEXE->text();
     Main->CompEXE = CompEXE->text();
-    WriteIniString(kSection, "GameINI", bytes(GameINI->text()));
-    Main->GameINI = GameINI->text();
-    WriteIniString(kSection, "UserINI", bytes(UserINI->text()));
-    Main->UserINI = UserINI->text();
-    WriteIniString(kSection, "GameCMD", bytes(GameCmd->text()));
-    Main->GameCmd = GameCmd->text();
-    WriteIniString(kSection, "CompCMD", bytes(CompCmd->text()));
-    Main->CompCmd = CompCmd->text();
-    WriteIniString(kSection, "GameLOG", bytes(GameLog->text()));
-    WriteIniBool(kSection, "CheckAll", CheckAll->isChecked());
-    WriteIniBool(kSection, "PreviewCompile", PreviewCompile->isChecked());
-    WriteIniBool(kSection, "AutoCloseCompile", AutoCloseCompile->isChecked());
-    WriteIniBool(kSection, "AutoSave", AutoSave->isChecked());
-    WriteIniBool(kSection, "AutoLoadProject", AutoLoadProject->isChecked());
-    WriteIniBool(kSection, "AutoExpand", AutoExpand->isChecked());
-    WriteIniBool(kSection, "LimitPopups", LimitPopups->isChecked());
-    WriteIniBool(kSection, "BeQuiet", BeQuiet->isChecked());
-    WriteIniBool(kSection, "MinimizeOnRun", MinimizeOnRun->isChecked());
-    WriteIniBool(kSection, "RestrictTolm", RestrictTolm->isChecked());
-    WriteIniBool(kSection, "AutoExpandClass", AutoExpandClass->isChecked());
-    WriteIniBool(kSection, "AutoRefreshInspector", AutoRefreshInspector->isChecked());
-    saveMemo(defaultPacksFile_, DefaultPacks);
-    saveMemo(newClassFile_, HeaderTemplate);
-    saveTokens();
-    WriteIniBool(kSection, "PerformPreCompile", PerformPreCompile->isChecked());
-    WriteIniBool(kSection, "PerformPostCompile", PerformPostCompile->isChecked());
-    saveMemo(preCompileFile_, PreCompileScript);
-    saveMemo(postCompileFile_, PostCompileScript);
-    WriteIniBool(kSection, "UseVC", UseVC->isChecked());
-    WriteIniString(kSection, "VCWorkspace", bytes(VCWorkspace->text()));
-    WriteIniBool(kSection, "VCUpdatePackage", VCUpdatePackage->isChecked());
-    WriteIniBool(kSection, "VCUpdateClass", VCUpdateClass->isChecked());
-    WriteIniBool(kSection, "SimpleVersioning", SimpleVersioning->isChecked());
-    WriteIniString(kSection, "ChangeList", bytes(ChangeList->text()));
-    WriteIniBool(kSection, "ComplexVersioning", ComplexVersioning->isChecked());
-    WriteIniString(kSection, "VersionDLL", bytes(VersionDLL->text()));
+    const std::vector<Setting> &rows = settings();
+    // Each row in its place, and after it the rows written right after it.
+    std::function<void(const Setting &)> save = [&](const Setting &row) {
+        saveSetting(row);
+        for (const Setting &next : rows)
+            if (next.savedAfter && row.key && std::string_view(next.savedAfter) == row.key)
+                save(next);
+    };
+    for (const Setting &row : rows)
+        if (!row.savedAfter)
+            save(row);
 }
 
 // ---- dependent enables ----------------------------------------------------------------------

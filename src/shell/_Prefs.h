@@ -7,7 +7,9 @@
 
 #include <QDialog>
 
+#include <exception>
 #include <string>
+#include <vector>
 
 class QCheckBox;
 class QLineEdit;
@@ -95,8 +97,18 @@ private:
         preCompileFile_{"PreCompile.tolm"}, postCompileFile_{"PostCompile.tolm"};
     QString dataPath(const char *name) const;
     bool loadMemo(DataFile &file, QPlainTextEdit *memo);
+    bool tryLoadMemo(DataFile &file, QPlainTextEdit *memo);
     void saveMemo(DataFile &file, QPlainTextEdit *memo);
     void copyToMain();
+    // The rows of section "Preferences" (see _Prefs.cpp), and loading and saving one of them.
+    struct Setting;
+    static const std::vector<Setting> &settings();
+    void loadSetting(const Setting &row);
+    void saveSetting(const Setting &row);
+    void setCaptions(); // the check boxes' captions, from the rows
+    // The first data file that failed during LoadSettings, rethrown once the rest is loaded.
+    std::exception_ptr loadError_;
+    void noteLoadError();
     void buildControls();
     void buildSystemPage();
     void buildGeneralPage();
