@@ -12,6 +12,7 @@
 #include "shell/GameFolder.h"
 #include "shell/_Loading.h"
 #include "shell/_Main.h"
+#include "ui__Prefs.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -19,9 +20,6 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
-#include <QFrame>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -35,7 +33,6 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QUrl>
-#include <QVBoxLayout>
 
 #include <exception>
 #include <functional>
@@ -109,31 +106,6 @@ void colourFileBox(TFileNameEdit *box, bool enabled)
                        : app.color(QPalette::Active, QPalette::Window));
 }
 
-QLabel *bannerLabel(const QString &caption, QWidget *parent)
-{
-    auto *l = new QLabel(caption, parent);
-    l->setAutoFillBackground(true);
-    QPalette p = l->palette();
-    p.setColor(QPalette::Window, p.color(QPalette::Highlight));
-    p.setColor(QPalette::WindowText, Qt::white);
-    l->setPalette(p);
-    return l;
-}
-
-QLabel *groupTitle(const QString &caption, QWidget *parent)
-{
-    auto *l = new QLabel(caption, parent);
-    l->setAlignment(Qt::AlignHCenter);
-    QFont f = l->font();
-    f.setBold(true);
-    f.setUnderline(true);
-    l->setFont(f);
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, Qt::blue);
-    l->setPalette(p);
-    return l;
-}
-
 QString fromBytes(const std::string &s)
 {
     return QString::fromLatin1(s.data(), qsizetype(s.size()));
@@ -199,71 +171,143 @@ TokenItem *recordOf(QTreeWidgetItem *w)
 }
 } // namespace
 
-TPrefs::TPrefs()
+TPrefs::TPrefs() : ui(std::make_unique<Ui::TPrefs>())
 {
     Prefs = this;
-    setObjectName("Prefs");
-    setWindowTitle("Preferences");
-    buildControls();
+    ui->setupUi(this);
+    GamePath = ui->GamePath;
+    GameEXE = ui->GameEXE;
+    CompEXE = ui->CompEXE;
+    GameCmd = ui->GameCmd;
+    CompCmd = ui->CompCmd;
+    GameINI = ui->GameINI;
+    UserINI = ui->UserINI;
+    GameLog = ui->GameLog;
+    CompileLog = ui->CompileLog;
+    VCWorkspace = ui->VCWorkspace;
+    ChangeList = ui->ChangeList;
+    VersionDLL = ui->VersionDLL;
+    CheckAll = ui->CheckAll;
+    PreviewCompile = ui->PreviewCompile;
+    AutoCloseCompile = ui->AutoCloseCompile;
+    AutoSave = ui->AutoSave;
+    AutoLoadProject = ui->AutoLoadProject;
+    AutoExpand = ui->AutoExpand;
+    LimitPopups = ui->LimitPopups;
+    BeQuiet = ui->BeQuiet;
+    MinimizeOnRun = ui->MinimizeOnRun;
+    RestrictTolm = ui->RestrictTolm;
+    AutoExpandClass = ui->AutoExpandClass;
+    AutoRefreshInspector = ui->AutoRefreshInspector;
+    PerformPreCompile = ui->PerformPreCompile;
+    PerformPostCompile = ui->PerformPostCompile;
+    UseVC = ui->UseVC;
+    VCUpdatePackage = ui->VCUpdatePackage;
+    VCUpdateClass = ui->VCUpdateClass;
+    SimpleVersioning = ui->SimpleVersioning;
+    ComplexVersioning = ui->ComplexVersioning;
+    DefaultPacks = ui->DefaultPacks;
+    HeaderTemplate = ui->HeaderTemplate;
+    TokenList = ui->TokenList;
+    PreCompileScript = ui->PreCompileScript;
+    PostCompileScript = ui->PostCompileScript;
+    PageControl1 = ui->PageControl1;
+    PageControl2 = ui->PageControl2;
+    Button1 = ui->Button1;
+    Button2 = ui->Button2;
+    Button3 = ui->Button3;
+    BitBtn1 = ui->BitBtn1;
+    BitBtn2 = ui->BitBtn2;
+    Add = ui->Add;
+    Remove = ui->Remove;
+    Clear = ui->Clear;
+    SpeedButton11 = ui->SpeedButton11;
+    SpeedButton12 = ui->SpeedButton12;
+    setCaptions();
+    styleControls();
+    setUpFileBoxes();
+    connectHandlers();
 }
 
-void TPrefs::buildControls()
+TPrefs::~TPrefs() = default;
+
+// What the form cannot hold: colours taken from the running palette, the editors' font with
+// its stand-in and the template's colouring, the style's icons.
+void TPrefs::styleControls()
 {
-    auto *lay = new QVBoxLayout(this);
-    // A fixed dialog border: the window takes the size of its pages.
-    lay->setSizeConstraint(QLayout::SetFixedSize);
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName("PageControl1");
-    PageControl1->setUsesScrollButtons(false); // every tab in sight
-    lay->addWidget(PageControl1);
-
-    buildSystemPage();
-    buildGeneralPage();
-
-    auto *packs = new QWidget;
-    auto *packsLay = new QVBoxLayout(packs);
-    auto *packsText = new QLabel(
-        "The following packages are considered default packages and will be made READ-ONLY by "
-        "Marlix.  We strongly suggest you do not change anything in this field.  If you do, "
-        "please remember that packages need to be listed 1 per line without extenstion.",
-        packs);
-    packsText->setWordWrap(true);
-    DefaultPacks = new QPlainTextEdit(packs);
-    DefaultPacks->setObjectName("DefaultPacks");
-    DefaultPacks->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    packsLay->addWidget(packsText);
-    packsLay->addWidget(DefaultPacks);
-    PageControl1->addTab(packs, "Default Packages");
-
-    auto *tmpl = new QWidget;
-    auto *tmplLay = new QGridLayout(tmpl);
-    HeaderTemplate = new QPlainTextEdit(tmpl);
-    HeaderTemplate->setObjectName("HeaderTemplate");
+    for (QLineEdit *e : {GamePath, GameEXE, CompEXE})
+        setColours(e, Qt::yellow, QColor(0, 0, 128)); // yellow on navy
+    for (QLabel *l : {ui->SettingsBanner, ui->SyncOptionsBanner, ui->VersionControlBanner}) {
+        QPalette p = l->palette();
+        p.setColor(QPalette::Window, p.color(QPalette::Highlight));
+        p.setColor(QPalette::WindowText, Qt::white);
+        l->setPalette(p);
+    }
+    for (QLabel *l : {ui->CompilerTitle, ui->WorkspaceTitle, ui->MessagesTitle, ui->SystemTitle,
+                      ui->ClassesTitle}) {
+        QPalette p = l->palette();
+        p.setColor(QPalette::WindowText, Qt::blue);
+        l->setPalette(p);
+    }
     HeaderTemplate->setFont(CourierFont(13));
-    HeaderTemplate->setLineWrapMode(QPlainTextEdit::NoWrap);
-    HeaderTemplate->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    HeaderTemplate->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     HeaderTemplate->setTabStopDistance(
         4 * QFontMetricsF(HeaderTemplate->font()).horizontalAdvance(' '));
     setColours(HeaderTemplate, Qt::white, schemeTextBackground());
     new TemplateHighlighter(HeaderTemplate->document());
-    tmplLay->addWidget(new QLabel("New Class header template...", tmpl), 0, 0, 1, 2);
-    tmplLay->addWidget(HeaderTemplate, 1, 0, 1, 2);
-    tmplLay->addWidget(new QLabel("Available Variables:", tmpl), 2, 0, Qt::AlignTop);
-    tmplLay->addWidget(new QLabel("The %CLASS% token  is replaced with the class name\n"
-                                  "The %PARENT% token is replaced with the name of a classes "
-                                  "parent\n"
-                                  "The %PACKAGE% token is replaced with the package a class is "
-                                  "created in to",
-                                  tmpl),
-                       2, 1);
-    tmplLay->setColumnStretch(1, 1);
-    PageControl1->addTab(tmpl, "New Class Template");
+    PreCompileScript->setFont(CourierFont(13));
+    PostCompileScript->setFont(CourierFont(13));
+    SpeedButton11->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
+    SpeedButton12->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    ui->SolutionLabel->setBuddy(VCWorkspace->lineEdit());
+    CompileLog->setText("Zund.log");
+}
 
-    buildTokensPage();
-    buildScriptsPage();
-    buildVersionControlPage();
-    setCaptions();
+void TPrefs::setUpFileBoxes()
+{
+    const QString iniFilter = "Initialization Files (*.INI)|*.INI|All Files (*.*)|*.*";
+    const QString logFilter =
+        "Log Files (*.LOG)|*.LOG|Text Files (*.TXT)|*.TXT|All Files (*.*)|*.*";
+    setUpFileBox(GameINI, "Find the game's initialization file...", iniFilter, "INI", true, true);
+    setUpFileBox(UserINI, "Find your user initialization file...", iniFilter, "INI", true, true);
+    // The logs are written by the game and the compiler: their names may not exist yet.
+    setUpFileBox(GameLog, "Find the game's log file...", logFilter, "LOG", true, false);
+    setUpFileBox(CompileLog, "Find the compilers's log file...", logFilter, "LOG", true, false);
+    setUpFileBox(VCWorkspace, "File the VC.NET Solution file to use...", QString(), QString(),
+                 false, false);
+    setUpFileBox(ChangeList, "Select a location and name for the change list...", QString(),
+                 QString(), false, false);
+    setUpFileBox(VersionDLL, "Find the versioning dll to use...", QString(), QString(), false,
+                 false);
+}
+
+void TPrefs::connectHandlers()
+{
+    auto on = [this](QAbstractButton *b, void (TPrefs::*handler)()) {
+        connect(b, &QAbstractButton::clicked, this,
+                [this, handler] { guarded([&] { (this->*handler)(); }); });
+    };
+    on(BitBtn1, &TPrefs::ImportTokens1Click);
+    on(BitBtn2, &TPrefs::ExportTokens1Click);
+    on(Add, &TPrefs::AddClick);
+    on(Remove, &TPrefs::RemoveClick);
+    on(Clear, &TPrefs::ClearClick);
+    on(SpeedButton11, &TPrefs::ImportTokens1Click);
+    on(SpeedButton12, &TPrefs::ExportTokens1Click);
+    on(Button3, &TPrefs::Button3Click);
+    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
+    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+
+    connect(TokenList, &QTreeWidget::itemSelectionChanged, this,
+            [this] { Remove->setEnabled(!TokenList->selectedItems().isEmpty()); });
+    // The Expanded flag follows the user; the other display flags stay as read.
+    connect(TokenList, &QTreeWidget::itemExpanded, this, [](QTreeWidgetItem *w) {
+        if (TokenItem *r = recordOf(w))
+            r->flags |= TokenExpanded;
+    });
+    connect(TokenList, &QTreeWidget::itemCollapsed, this, [](QTreeWidgetItem *w) {
+        if (TokenItem *r = recordOf(w))
+            r->flags &= uint16_t(~TokenExpanded);
+    });
 
     // A box's handler runs whenever its state changes, by the user or by a load.
     connect(UseVC, &QCheckBox::toggled, this, &TPrefs::UseVCClick);
@@ -276,314 +320,6 @@ void TPrefs::buildControls()
     ComplexVersioningClick();
     PerformPreCompileClick();
     PerformPostCompileClick();
-
-    Button1 = new QPushButton("OK", this);
-    Button1->setObjectName("Button1");
-    Button2 = new QPushButton("Cancel", this);
-    Button2->setObjectName("Button2");
-    Button3 = new QPushButton("Associate Marlix with the extension .VSC", this);
-    Button3->setObjectName("Button3");
-    Button3->setToolTip("Click this button to associate all .VSC files with Marlix");
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(Button3);
-    buttons->addStretch();
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
-    lay->addLayout(buttons);
-    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
-    connect(Button3, &QPushButton::clicked, this, [this] { guarded([this] { Button3Click(); }); });
-}
-
-void TPrefs::buildSystemPage()
-{
-    auto line = [this](const char *name, bool readOnly) {
-        auto *e = new QLineEdit(this);
-        e->setObjectName(name);
-        e->setReadOnly(readOnly);
-        if (readOnly)
-            setColours(e, Qt::yellow, QColor(0, 0, 128)); // yellow on navy
-        return e;
-    };
-    auto file = [this](const char *name) {
-        auto *e = new TFileNameEdit(this);
-        e->setObjectName(name);
-        return e;
-    };
-    GamePath = line("GamePath", true);
-    GameEXE = line("GameEXE", true);
-    CompEXE = line("CompEXE", true);
-    GameCmd = line("GameCmd", false);
-    CompCmd = line("CompCmd", false);
-    GameINI = file("GameINI");
-    UserINI = file("UserINI");
-    GameLog = file("GameLog");
-    CompileLog = file("CompileLog");
-    CompileLog->setText("Zund.log");
-    VCWorkspace = file("VCWorkspace");
-    ChangeList = file("ChangeList");
-    VersionDLL = file("VersionDLL");
-
-    GamePath->setToolTip("Where is Brakmoor located");
-    GameEXE->setToolTip("The file name of the executable to run the game");
-    CompEXE->setToolTip("The filename of the executable used to compile script");
-    GameINI->setToolTip("The filename of your primary game INI file");
-    UserINI->setToolTip("The filename of the ini file that holds your user settings");
-    GameLog->setToolTip("The file name of the game's log file");
-
-    const QString iniFilter = "Initialization Files (*.INI)|*.INI|All Files (*.*)|*.*";
-    const QString logFilter =
-        "Log Files (*.LOG)|*.LOG|Text Files (*.TXT)|*.TXT|All Files (*.*)|*.*";
-    setUpFileBox(GameINI, "Find the game's initialization file...", iniFilter, "INI", true, true);
-    setUpFileBox(UserINI, "Find your user initialization file...", iniFilter, "INI", true, true);
-    // The logs are written by the game and the compiler: their names may not exist yet.
-    setUpFileBox(GameLog, "Find the game's log file...", logFilter, "LOG", true, false);
-    setUpFileBox(CompileLog, "Find the compilers's log file...", logFilter, "LOG", true, false);
-
-    auto *sys = new QWidget;
-    auto *sysLay = new QVBoxLayout(sys);
-    auto row = [&](const char *label, QWidget *control) {
-        sysLay->addWidget(new QLabel(label, sys));
-        sysLay->addWidget(control);
-    };
-    row("Path to Game...", GamePath);
-    row("Game Executable", GameEXE);
-    row("Compile Executable", CompEXE);
-    row("Game INI file", GameINI);
-    row("User .INI file", UserINI);
-    row("Game LOG file", GameLog);
-    row("Compile LOG file", CompileLog);
-    row("Additional Game Command Line Parameters...", GameCmd);
-    row("Additional Compile Command Line Parameters...", CompCmd);
-    sysLay->addStretch();
-    PageControl1->addTab(sys, "System Info");
-}
-
-void TPrefs::buildGeneralPage()
-{
-    auto box = [this](const char *name) {
-        auto *c = new QCheckBox(this);
-        c->setObjectName(name);
-        c->setLayoutDirection(Qt::RightToLeft); // the caption stands left of its box
-        return c;
-    };
-    CheckAll = box("CheckAll");
-    PreviewCompile = box("PreviewCompile");
-    AutoCloseCompile = box("AutoCloseCompile");
-    AutoSave = box("AutoSave");
-    AutoLoadProject = box("AutoLoadProject");
-    AutoExpand = box("AutoExpand");
-    LimitPopups = box("LimitPopups");
-    BeQuiet = box("BeQuiet");
-    MinimizeOnRun = box("MinimizeOnRun");
-    RestrictTolm = box("RestrictTolm");
-    AutoExpandClass = box("AutoExpandClass");
-    AutoRefreshInspector = box("AutoRefreshInspector");
-
-    auto *gen = new QWidget;
-    auto *genLay = new QVBoxLayout(gen);
-    auto *frame = new QFrame(gen);
-    frame->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    auto *frameLay = new QVBoxLayout(frame);
-    frameLay->addWidget(bannerLabel("Settings", frame));
-    auto *columns = new QHBoxLayout;
-    frameLay->addLayout(columns);
-    using Group = std::pair<const char *, std::vector<QCheckBox *>>;
-    auto column = [&](std::initializer_list<Group> groups) {
-        auto *c = new QVBoxLayout;
-        for (const auto &[title, boxes] : groups) {
-            c->addWidget(groupTitle(title, frame));
-            for (QCheckBox *b : boxes)
-                c->addWidget(b);
-            c->addSpacing(8);
-        }
-        c->addStretch();
-        columns->addLayout(c);
-    };
-    column({{"Compiler", {CheckAll, PreviewCompile, AutoCloseCompile}},
-            {"Workspace", {AutoSave, AutoLoadProject, AutoExpand}},
-            {"Messages", {LimitPopups, BeQuiet}}});
-    column({{"System", {MinimizeOnRun, RestrictTolm}},
-            {"Classes", {AutoExpandClass, AutoRefreshInspector}}});
-    genLay->addWidget(frame);
-    PageControl1->addTab(gen, "General");
-}
-
-void TPrefs::buildTokensPage()
-{
-    auto *page = new QWidget;
-    auto *pageLay = new QVBoxLayout(page);
-    pageLay->addWidget(new QLabel(
-        "All tokens are defined as %TOKEN% when using them in scripts.  Do not include the %'s "
-        "here!",
-        page));
-    TokenList = new QTreeWidget(page);
-    TokenList->setObjectName("TokenList");
-    TokenList->setHeaderLabels({"Token", "Value"});
-    TokenList->setExpandsOnDoubleClick(false);
-    TokenList->setEditTriggers(QAbstractItemView::DoubleClicked |
-                               QAbstractItemView::EditKeyPressed);
-    pageLay->addWidget(TokenList);
-    auto button = [page](const char *name, const char *caption, const char *hint) {
-        auto *b = new QPushButton(caption, page);
-        b->setObjectName(name);
-        if (*hint)
-            b->setToolTip(hint);
-        return b;
-    };
-    BitBtn1 = button("BitBtn1", "&Import", "");
-    BitBtn2 = button("BitBtn2", "&Export", "");
-    Add = button("Add", "&Add",
-                 "Using the token/value pair above, add it to the list or update an existing "
-                 "entry");
-    Remove = button("Remove", "&Remove", "Remove the selected token");
-    Clear = button("Clear", "&Clear", "Clear all tokens");
-    Remove->setEnabled(false);
-    auto *row = new QHBoxLayout;
-    for (QPushButton *b : {BitBtn1, BitBtn2, Add, Remove, Clear})
-        row->addWidget(b);
-    pageLay->addLayout(row);
-    PageControl1->addTab(page, "Tokens");
-
-    auto on = [this](QAbstractButton *b, void (TPrefs::*handler)()) {
-        connect(b, &QAbstractButton::clicked, this,
-                [this, handler] { guarded([&] { (this->*handler)(); }); });
-    };
-    on(BitBtn1, &TPrefs::ImportTokens1Click);
-    on(BitBtn2, &TPrefs::ExportTokens1Click);
-    on(Add, &TPrefs::AddClick);
-    on(Remove, &TPrefs::RemoveClick);
-    on(Clear, &TPrefs::ClearClick);
-    connect(TokenList, &QTreeWidget::itemSelectionChanged, this,
-            [this] { Remove->setEnabled(!TokenList->selectedItems().isEmpty()); });
-    // The Expanded flag follows the user; the other display flags stay as read.
-    connect(TokenList, &QTreeWidget::itemExpanded, this, [](QTreeWidgetItem *w) {
-        if (TokenItem *r = recordOf(w))
-            r->flags |= TokenExpanded;
-    });
-    connect(TokenList, &QTreeWidget::itemCollapsed, this, [](QTreeWidgetItem *w) {
-        if (TokenItem *r = recordOf(w))
-            r->flags &= uint16_t(~TokenExpanded);
-    });
-}
-
-void TPrefs::buildScriptsPage()
-{
-    auto *page = new QWidget;
-    auto *pageLay = new QVBoxLayout(page);
-    PageControl2 = new QTabWidget(page);
-    PageControl2->setObjectName("PageControl2");
-    PageControl2->setDocumentMode(true);
-    auto scriptPage = [this](const char *boxName, const char *hint,
-                             const char *editName, QCheckBox *&box, QPlainTextEdit *&edit) {
-        auto *p = new QWidget;
-        auto *l = new QVBoxLayout(p);
-        box = new QCheckBox(p);
-        box->setObjectName(boxName);
-        box->setToolTip(hint);
-        edit = new QPlainTextEdit(p);
-        edit->setObjectName(editName);
-        edit->setFont(CourierFont(13));
-        l->addWidget(box);
-        l->addWidget(edit);
-        return p;
-    };
-    PageControl2->addTab(scriptPage("PerformPreCompile",
-                                    "When you check this box, Marlix will execute this script "
-                                    "before compiling code.",
-                                    "PreCompileScript", PerformPreCompile, PreCompileScript),
-                         "Pre-Compile");
-    PageControl2->addTab(scriptPage("PerformPostCompile",
-                                    "When you check this box, Marlix will execute this script "
-                                    "after compiling code.",
-                                    "PostCompileScript", PerformPostCompile, PostCompileScript),
-                         "Post-Compile");
-    // The scripts are kept, but running them is not offered yet.
-    PageControl2->setEnabled(false);
-    pageLay->addWidget(PageControl2);
-
-    SpeedButton11 = new QToolButton(page);
-    SpeedButton11->setObjectName("SpeedButton11");
-    SpeedButton11->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
-    SpeedButton12 = new QToolButton(page);
-    SpeedButton12->setObjectName("SpeedButton12");
-    SpeedButton12->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
-    auto *row = new QHBoxLayout;
-    row->addWidget(SpeedButton11);
-    row->addWidget(SpeedButton12);
-    row->addStretch();
-    pageLay->addLayout(row);
-    connect(SpeedButton11, &QToolButton::clicked, this,
-            [this] { guarded([this] { ImportTokens1Click(); }); });
-    connect(SpeedButton12, &QToolButton::clicked, this,
-            [this] { guarded([this] { ExportTokens1Click(); }); });
-    PageControl1->addTab(page, "Scripts");
-}
-
-void TPrefs::buildVersionControlPage()
-{
-    auto box = [this](const char *name, const char *hint) {
-        auto *c = new QCheckBox(this);
-        c->setObjectName(name);
-        c->setToolTip(hint);
-        return c;
-    };
-    UseVC = box("UseVC",
-        "While Marlix has syntax support for C++ source and header files,  it's better to "
-        "use Visual C++ .NET to handle them.  Click this box to open them there.");
-    VCUpdatePackage = box("VCUpdatePackage",
-        "When checked, Marlix will attempt to automatically add any new "
-        "packages to the above solution");
-    VCUpdateClass = box("VCUpdateClass",
-        "When checked, Marlix will attempt to automatically add any new classes "
-        "you create to the solution for this package.  ");
-    SimpleVersioning = box("SimpleVersioning",
-        "Check this box to force Marlix to manually create a text based change "
-        "log.");
-    ComplexVersioning = box("ComplexVersioning",
-        "Marlix supports versioning through a plug-in DLL interface.  If you "
-        "are using a Marlix Versioning DLL, check this box");
-    VCWorkspace->setToolTip(
-        "Select the default VC.NET solution to load when opening a .CPP or .H file");
-    ChangeList->setToolTip("The filename of the text change list");
-    VersionDLL->setToolTip("The filename of the versioning DLL to use");
-    setUpFileBox(VCWorkspace, "File the VC.NET Solution file to use...", QString(), QString(),
-                 false, false);
-    setUpFileBox(ChangeList, "Select a location and name for the change list...", QString(),
-                 QString(), false, false);
-    setUpFileBox(VersionDLL, "Find the versioning dll to use...", QString(), QString(), false,
-                 false);
-
-    auto *page = new QWidget;
-    auto *lay = new QVBoxLayout(page);
-    auto greyLabel = [page](const char *caption) {
-        auto *l = new QLabel(caption, page);
-        l->setEnabled(false); // always shown greyed
-        return l;
-    };
-    auto *solution = greyLabel("&Solution...");
-    solution->setBuddy(VCWorkspace->lineEdit());
-    lay->addWidget(UseVC);
-    lay->addWidget(solution);
-    lay->addWidget(VCWorkspace);
-    lay->addWidget(bannerLabel(" Sync Options  ", page));
-    lay->addWidget(VCUpdatePackage);
-    lay->addWidget(VCUpdateClass);
-    lay->addWidget(bannerLabel(" Version Control  ", page));
-    auto *cols = new QHBoxLayout;
-    auto *left = new QVBoxLayout;
-    left->addWidget(SimpleVersioning);
-    left->addWidget(greyLabel("Store Change List..."));
-    left->addWidget(ChangeList);
-    auto *right = new QVBoxLayout;
-    right->addWidget(ComplexVersioning);
-    right->addWidget(greyLabel("Versioning DLL..."));
-    right->addWidget(VersionDLL);
-    cols->addLayout(left);
-    cols->addLayout(right);
-    lay->addLayout(cols);
-    lay->addStretch();
-    PageControl1->addTab(page, "C++ and Version Control");
 }
 
 // The browse button of a file box opens our dialog with the box's title and filter; a box that
