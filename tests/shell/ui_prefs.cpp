@@ -92,6 +92,42 @@ TEST_F(Prefs_, OpensOnTheGeneralPageWithItsSevenPages)
     }
 }
 
+TEST_F(Prefs_, CheckBoxesShowTheirCaptions)
+{
+    start();
+    struct Case {
+        QCheckBox *box;
+        const char *caption;
+        bool captionLeft; // the "General" page shows the caption left of the box
+    };
+    const Case cases[] = {
+        {Prefs->CheckAll, "Check All resources for changes", true},
+        {Prefs->PreviewCompile, "Preview Compile Tasklist", true},
+        {Prefs->AutoCloseCompile, "Auto Close Compile Window", true},
+        {Prefs->AutoSave, "Auto-Save workspace and project", true},
+        {Prefs->AutoLoadProject, "Auto Load Last Opened Project", true},
+        {Prefs->AutoExpand, "Auto-Expand Properties List", true},
+        {Prefs->LimitPopups, "Limit Non-Critical Popups", true},
+        {Prefs->BeQuiet, "Silence Message Sounds", true},
+        {Prefs->MinimizeOnRun, "Minimize Editor when running the Game", true},
+        {Prefs->RestrictTolm, "Restrict Tolm to 1 Instance Only", true},
+        {Prefs->AutoExpandClass, "Find Class in Hierarchy when opening", true},
+        {Prefs->AutoRefreshInspector, "Auto-Refresh Inspector When Activated", true},
+        {Prefs->PerformPreCompile, "Perform Pre-Compile Script", false},
+        {Prefs->PerformPostCompile, "Perform Post-Compile Script", false},
+        {Prefs->UseVC, "Open .CPP and .H files in Visual C++ .NET", false},
+        {Prefs->VCUpdatePackage, "Automatically add new packages to solution", false},
+        {Prefs->VCUpdateClass, "Automatically add new classes to their package's solution", false},
+        {Prefs->SimpleVersioning, "Enable  Simple Versioning (Text base Change List)", false},
+        {Prefs->ComplexVersioning, "Enable Versioning DLL", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.box->objectName().toStdString());
+        EXPECT_EQ(c.box->text(), c.caption);
+        EXPECT_EQ(c.box->layoutDirection() == Qt::RightToLeft, c.captionLeft);
+    }
+}
+
 TEST_F(Prefs_, OkStoresTheControlsAndCancelRestoresThem)
 {
     start();
