@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -143,6 +144,27 @@ TEST_F(Prefs_, OkStoresTheControlsAndCancelRestoresThem)
     EXPECT_TRUE(Prefs->CheckAll->isChecked());
     EXPECT_EQ(Prefs->GameCmd->text(), "");
     EXPECT_NE(ini().find("CheckAll=true"), std::string::npos);
+}
+
+// Enter in a text box presses OK, also after the focus has been on another button: it must not
+// cancel the dialog and throw away what was typed.
+TEST_F(Prefs_, EnterInATextBoxPressesOk)
+{
+    start();
+    for (QPushButton *before : {Prefs->Button2, Prefs->Button3}) {
+        SCOPED_TRACE(before->objectName().toStdString());
+        Prefs->show();
+        Prefs->PageControl1->setCurrentIndex(0); // "System Info"
+        before->setFocus();
+        QApplication::processEvents();
+        Prefs->GameCmd->setFocus();
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), Prefs->GameCmd);
+        Prefs->setResult(-1);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(Prefs->GameCmd, &enter);
+        EXPECT_EQ(Prefs->result(), QDialog::Accepted);
+    }
 }
 
 TEST_F(Prefs_, TogglesEnableTheirDependantsAndColourTheFileBoxes)
