@@ -535,20 +535,22 @@ const std::vector<TPrefs::Setting> &TPrefs::settings()
     // The main window's copies follow their keys as soon as these are written, so a save that
     // fails further on (a data file that cannot be written) leaves the two in step.
     static const std::vector<Setting> rows = {
-        {&TPrefs::GameINI, "GameINI", "Brakmoor.ini", nullptr, nullptr, nullptr,
-         [](TPrefs &p) { Main->GameINI = p.GameINI->text(); }},
-        {&TPrefs::UserINI, "UserINI", "User.ini", nullptr, nullptr, nullptr,
-         [](TPrefs &p) { Main->UserINI = p.UserINI->text(); }},
-        {&TPrefs::GameLog, "GameLOG", "Brakmoor.log", nullptr, "CompCMD"},
-        {&TPrefs::GameCmd, "GameCMD", "", nullptr, nullptr, nullptr,
-         [](TPrefs &p) { Main->GameCmd = p.GameCmd->text(); }},
-        {&TPrefs::CompCmd, "CompCMD", "", nullptr, nullptr,
+        {.field = &TPrefs::GameINI, .key = "GameINI", .def = "Brakmoor.ini",
+         .saved = [](TPrefs &p) { Main->GameINI = p.GameINI->text(); }},
+        {.field = &TPrefs::UserINI, .key = "UserINI", .def = "User.ini",
+         .saved = [](TPrefs &p) { Main->UserINI = p.UserINI->text(); }},
+        {.field = &TPrefs::GameLog, .key = "GameLOG", .def = "Brakmoor.log",
+         .savedAfter = "CompCMD"},
+        {.field = &TPrefs::GameCmd, .key = "GameCMD",
+         .saved = [](TPrefs &p) { Main->GameCmd = p.GameCmd->text(); }},
+        {.field = &TPrefs::CompCmd, .key = "CompCMD",
          // The browse dialogs start in the game's SYSTEM folder.
-         [](TPrefs &p) {
-             for (TFileNameEdit *e : {p.GameINI, p.UserINI, p.GameLog, p.CompileLog})
-                 e->InitialDir = FileSystem::resolve(p.GamePath->text(), "SYSTEM");
-         },
-         [](TPrefs &p) { Main->CompCmd = p.CompCmd->text(); }},
+         .loaded =
+             [](TPrefs &p) {
+                 for (TFileNameEdit *e : {p.GameINI, p.UserINI, p.GameLog, p.CompileLog})
+                     e->InitialDir = FileSystem::resolve(p.GamePath->text(), "SYSTEM");
+             },
+         .saved = [](TPrefs &p) { Main->CompCmd = p.CompCmd->text(); }},
         {&TPrefs::CheckAll, "CheckAll", "false", "Check All resources for changes"},
         {&TPrefs::PreviewCompile, "PreviewCompile", "false", "Preview Compile Tasklist"},
         {&TPrefs::AutoCloseCompile, "AutoCloseCompile", "true", "Auto Close Compile Window"},
@@ -595,8 +597,8 @@ const std::vector<TPrefs::Setting> &TPrefs::settings()
            },
            [](TPrefs &p) { p.saveMemo(p.postCompileFile_, p.PostCompileScript); }}},
         {&TPrefs::UseVC, "UseVC", "false", "Open .CPP and .H files in Visual C++ .NET"},
-        {&TPrefs::VCWorkspace, "VCWorkspace", "", nullptr, nullptr,
-         [](TPrefs &p) { p.UseVCClick(); }},
+        {.field = &TPrefs::VCWorkspace, .key = "VCWorkspace",
+         .loaded = [](TPrefs &p) { p.UseVCClick(); }},
         {&TPrefs::VCUpdatePackage, "VCUpdatePackage", "false",
          "Automatically add new packages to solution"},
         {&TPrefs::VCUpdateClass, "VCUpdateClass", "false",
@@ -604,19 +606,21 @@ const std::vector<TPrefs::Setting> &TPrefs::settings()
         // A versioning box stays checked only while its file name is not empty.
         {&TPrefs::SimpleVersioning, "SimpleVersioning", "false",
          "Enable  Simple Versioning (Text base Change List)"},
-        {&TPrefs::ChangeList, "ChangeList", "", nullptr, nullptr,
-         [](TPrefs &p) {
-             if (p.ChangeList->text().isEmpty())
-                 p.SimpleVersioning->setChecked(false);
-             p.SimpleVersioningClick();
-         }},
+        {.field = &TPrefs::ChangeList, .key = "ChangeList",
+         .loaded =
+             [](TPrefs &p) {
+                 if (p.ChangeList->text().isEmpty())
+                     p.SimpleVersioning->setChecked(false);
+                 p.SimpleVersioningClick();
+             }},
         {&TPrefs::ComplexVersioning, "ComplexVersioning", "false", "Enable Versioning DLL"},
-        {&TPrefs::VersionDLL, "VersionDLL", "", nullptr, nullptr,
-         [](TPrefs &p) {
-             if (p.VersionDLL->text().isEmpty())
-                 p.ComplexVersioning->setChecked(false);
-             p.ComplexVersioningClick();
-         }},
+        {.field = &TPrefs::VersionDLL, .key = "VersionDLL",
+         .loaded =
+             [](TPrefs &p) {
+                 if (p.VersionDLL->text().isEmpty())
+                     p.ComplexVersioning->setChecked(false);
+                 p.ComplexVersioningClick();
+             }},
     };
     return rows;
 }
