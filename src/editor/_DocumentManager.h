@@ -63,11 +63,12 @@ public:
 
     // The editor options in force (EditorOptions::current()) go to every editor and are saved.
     void ApplyEditorOptions();
+    // Connects the editor area, the file tabs, the Window menu and the shut-down question, and
+    // reads the editor options; runs once, from the first document-manager call (the windows it
+    // hooks exist by then). Later calls do nothing.
+    void SetUpDocumentManager();
 
 private:
-    // Connects the editor area, the file tabs, the Window menu and the shut-down question;
-    // runs once, from the first document-manager call (the windows it hooks exist by then).
-    void SetUpDocumentManager();
     // Every editor looks its class up again by file name (after a rebuild, reload or re-link).
     void EditorsClassModelChanged();
     enum class CloseResult { Closed, Cancelled, SaveFailed };

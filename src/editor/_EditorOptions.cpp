@@ -10,6 +10,9 @@
 #include <QPushButton>
 #include <QSpinBox>
 
+#include <type_traits>
+#include <variant>
+
 namespace {
 QColor buttonColor(const QPushButton *b)
 {
@@ -43,6 +46,10 @@ TEditorOptionsDialog::TEditorOptionsDialog(const EditorOptions &o, QWidget *pare
     Gutter = ui->Gutter;
     Caret = ui->Caret;
 
+    // The numbers take the ranges the settings file accepts.
+    for (const EditorOptions::Key &k : EditorOptions::keys())
+        if (std::holds_alternative<int EditorOptions::*>(k.member))
+            control<QSpinBox>(k)->setRange(k.lo, k.hi);
     for (QPushButton *b : {Background, SelectionText, SelectionBackground, Gutter, Caret})
         connect(b, &QPushButton::clicked, this, [this, b] {
             const QColor picked = QColorDialog::getColor(buttonColor(b), this);
@@ -56,43 +63,57 @@ TEditorOptionsDialog::TEditorOptionsDialog(const EditorOptions &o, QWidget *pare
 
 TEditorOptionsDialog::~TEditorOptionsDialog() = default;
 
+// The control of an option: the dialog's widget named like the option's key.
+template <class W>
+W *TEditorOptionsDialog::control(const EditorOptions::Key &k) const
+{
+    W *w = findChild<W *>(QLatin1String(k.key));
+    Q_ASSERT_X(w, "TEditorOptionsDialog", k.key);
+    return w;
+}
+
 void TEditorOptionsDialog::showOptions(const EditorOptions &o)
 {
-    AutoIndent->setChecked(o.autoIndent);
-    BackspaceUnindents->setChecked(o.backspaceUnindents);
-    UseTabs->setChecked(o.useTabs);
-    TabWidth->setValue(o.tabWidth);
-    IndentWidth->setValue(o.indentWidth);
-    FontName->setCurrentFont(QFont(SchemeLexer::fixedFamily(o.fontFamily.toStdString())));
-    FontHeight->setValue(o.fontHeight);
-    GutterWidth->setValue(o.gutterWidth);
-    LineNumbers->setChecked(o.lineNumbers);
-    setButtonColor(Background, o.background);
-    setButtonColor(SelectionText, o.selectionText);
-    setButtonColor(SelectionBackground, o.selectionBackground);
-    setButtonColor(Gutter, o.gutter);
-    setButtonColor(Caret, o.caret);
+    for (const EditorOptions::Key &k : EditorOptions::keys())
+        std::visit(
+            [&](auto member) {
+                const auto &v = o.*member;
+                using T = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<T, bool>)
+                    control<QCheckBox>(k)->setChecked(v);
+                else if constexpr (std::is_same_v<T, int>)
+                    control<QSpinBox>(k)->setValue(v);
+                else if constexpr (std::is_same_v<T, QString>)
+                    control<QFontComboBox>(k)->setCurrentFont(
+                        QFont(SchemeLexer::fixedFamily(v.toStdString())));
+                else
+                    setButtonColor(control<QPushButton>(k), v);
+            },
+            k.member);
 }
 
 EditorOptions TEditorOptionsDialog::Options() const
 {
     EditorOptions o = options_;
-    o.autoIndent = AutoIndent->isChecked();
-    o.backspaceUnindents = BackspaceUnindents->isChecked();
-    o.useTabs = UseTabs->isChecked();
-    o.tabWidth = TabWidth->value();
-    o.indentWidth = IndentWidth->value();
-    const QString family = FontName->currentFont().family();
-    // The default family stays stored as "Courier New", whichever stands in for it.
-    if (family != SchemeLexer::fixedFamily(o.fontFamily.toStdString()))
-        o.fontFamily = family;
-    o.fontHeight = FontHeight->value();
-    o.gutterWidth = GutterWidth->value();
-    o.lineNumbers = LineNumbers->isChecked();
-    o.background = buttonColor(Background);
-    o.selectionText = buttonColor(SelectionText);
-    o.selectionBackground = buttonColor(SelectionBackground);
-    o.gutter = buttonColor(Gutter);
-    o.caret = buttonColor(Caret);
+    for (const EditorOptions::Key &k : EditorOptions::keys())
+        std::visit(
+            [&](auto member) {
+                auto &v = o.*member;
+                using T = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<T, bool>) {
+                    v = control<QCheckBox>(k)->isChecked();
+                } else if constexpr (std::is_same_v<T, int>) {
+                    v = control<QSpinBox>(k)->value();
+                } else if constexpr (std::is_same_v<T, QString>) {
+                    const QString family = control<QFontComboBox>(k)->currentFont().family();
+                    // The default family stays stored as "Courier New", whichever stands in
+                    // for it.
+                    if (family != SchemeLexer::fixedFamily(v.toStdString()))
+                        v = family;
+                } else {
+                    v = buttonColor(control<QPushButton>(k));
+                }
+            },
+            k.member);
     return o;
 }

@@ -31,6 +31,8 @@ public:
 private:
     // Shows the options' values in the controls.
     void showOptions(const EditorOptions &o);
+    template <class W>
+    W *control(const EditorOptions::Key &k) const;
 
     std::unique_ptr<Ui::TEditorOptionsDialog> ui;
     EditorOptions options_;

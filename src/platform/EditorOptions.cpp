@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <string>
+#include <type_traits>
 
 namespace {
 
@@ -42,45 +43,72 @@ EditorOptions &EditorOptions::current()
     return options;
 }
 
+std::span<const EditorOptions::Key> EditorOptions::keys()
+{
+    using O = EditorOptions;
+    static const Key rows[] = {
+        // "Editor" page
+        {"AutoIndent", &O::autoIndent},
+        {"BackspaceUnindents", &O::backspaceUnindents},
+        {"UseTabs", &O::useTabs},
+        {"TabWidth", &O::tabWidth, 1, 32},
+        {"IndentWidth", &O::indentWidth, 1, 32},
+        // "Display" page
+        {"FontName", &O::fontFamily},
+        {"FontHeight", &O::fontHeight, 6, 72},
+        {"GutterWidth", &O::gutterWidth, 0, 200},
+        {"LineNumbers", &O::lineNumbers},
+        // "Colors" page
+        {"Background", &O::background},
+        {"SelectionText", &O::selectionText},
+        {"SelectionBackground", &O::selectionBackground},
+        {"Gutter", &O::gutter},
+        {"Caret", &O::caret},
+    };
+    return rows;
+}
+
 EditorOptions EditorOptions::load(const QString &iniPath)
 {
     const IniFile ini(iniPath);
     EditorOptions o;
-    o.autoIndent = readFlag(ini, "AutoIndent", o.autoIndent);
-    o.backspaceUnindents = readFlag(ini, "BackspaceUnindents", o.backspaceUnindents);
-    o.useTabs = readFlag(ini, "UseTabs", o.useTabs);
-    o.tabWidth = readNumber(ini, "TabWidth", o.tabWidth, 1, 32);
-    o.indentWidth = readNumber(ini, "IndentWidth", o.indentWidth, 1, 32);
-    const std::string family = ini.readString(kSection, "FontName", "");
-    if (!family.empty())
-        o.fontFamily = QString::fromLocal8Bit(family.c_str());
-    o.fontHeight = readNumber(ini, "FontHeight", o.fontHeight, 6, 72);
-    o.gutterWidth = readNumber(ini, "GutterWidth", o.gutterWidth, 0, 200);
-    o.lineNumbers = readFlag(ini, "LineNumbers", o.lineNumbers);
-    o.background = readColor(ini, "Background", o.background);
-    o.selectionText = readColor(ini, "SelectionText", o.selectionText);
-    o.selectionBackground = readColor(ini, "SelectionBackground", o.selectionBackground);
-    o.gutter = readColor(ini, "Gutter", o.gutter);
-    o.caret = readColor(ini, "Caret", o.caret);
+    for (const Key &k : keys())
+        std::visit(
+            [&](auto member) {
+                auto &v = o.*member;
+                using T = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<T, bool>) {
+                    v = readFlag(ini, k.key, v);
+                } else if constexpr (std::is_same_v<T, int>) {
+                    v = readNumber(ini, k.key, v, k.lo, k.hi);
+                } else if constexpr (std::is_same_v<T, QString>) {
+                    const std::string family = ini.readString(kSection, k.key, "");
+                    if (!family.empty())
+                        v = QString::fromLocal8Bit(family.c_str());
+                } else {
+                    v = readColor(ini, k.key, v);
+                }
+            },
+            k.member);
     return o;
 }
 
 void EditorOptions::save(const QString &iniPath) const
 {
     const IniFile ini(iniPath);
-    auto color = [](const QColor &c) { return c.name(QColor::HexRgb).toUpper().toStdString(); };
-    ini.writeBool(kSection, "AutoIndent", autoIndent);
-    ini.writeBool(kSection, "BackspaceUnindents", backspaceUnindents);
-    ini.writeBool(kSection, "UseTabs", useTabs);
-    ini.writeInt(kSection, "TabWidth", tabWidth);
-    ini.writeInt(kSection, "IndentWidth", indentWidth);
-    ini.writeString(kSection, "FontName", fontFamily.toLocal8Bit().toStdString());
-    ini.writeInt(kSection, "FontHeight", fontHeight);
-    ini.writeInt(kSection, "GutterWidth", gutterWidth);
-    ini.writeBool(kSection, "LineNumbers", lineNumbers);
-    ini.writeString(kSection, "Background", color(background));
-    ini.writeString(kSection, "SelectionText", color(selectionText));
-    ini.writeString(kSection, "SelectionBackground", color(selectionBackground));
-    ini.writeString(kSection, "Gutter", color(gutter));
-    ini.writeString(kSection, "Caret", color(caret));
+    for (const Key &k : keys())
+        std::visit(
+            [&](auto member) {
+                const auto &v = this->*member;
+                using T = std::decay_t<decltype(v)>;
+                if constexpr (std::is_same_v<T, bool>)
+                    ini.writeBool(kSection, k.key, v);
+                else if constexpr (std::is_same_v<T, int>)
+                    ini.writeInt(kSection, k.key, v);
+                else if constexpr (std::is_same_v<T, QString>)
+                    ini.writeString(kSection, k.key, v.toLocal8Bit().toStdString());
+                else
+                    ini.writeString(kSection, k.key, v.name(QColor::HexRgb).toUpper().toStdString());
+            },
+            k.member);
 }

@@ -5,6 +5,9 @@
 #include <QColor>
 #include <QString>
 
+#include <span>
+#include <variant>
+
 struct EditorOptions {
     // "Editor" page
     bool autoIndent = true;
@@ -31,4 +34,16 @@ struct EditorOptions {
     // Missing or unreadable values keep their defaults.
     static EditorOptions load(const QString &iniPath);
     void save(const QString &iniPath) const;
+
+    // Section "EditorOptions", one row per option in the order it is read and written. The
+    // key is also the object name of the option's control in the dialog; the default is the
+    // member's initial value above.
+    struct Key {
+        const char *key;
+        std::variant<bool EditorOptions::*, int EditorOptions::*, QString EditorOptions::*,
+                     QColor EditorOptions::*>
+            member;
+        int lo = 0, hi = 0; // a number's accepted range; anything outside reads as the default
+    };
+    static std::span<const Key> keys();
 };

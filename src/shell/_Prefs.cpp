@@ -12,6 +12,7 @@
 #include "shell/GameFolder.h"
 #include "shell/_Loading.h"
 #include "shell/_Main.h"
+#include "ui__Prefs.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -19,9 +20,6 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFileInfo>
-#include <QFrame>
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
@@ -35,9 +33,13 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QUrl>
-#include <QVBoxLayout>
 
 #include <exception>
+#include <functional>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <variant>
 
 TPrefs *Prefs = nullptr;
 
@@ -102,31 +104,6 @@ void colourFileBox(TFileNameEdit *box, bool enabled)
     setColours(box->lineEdit(), QColor(),
                enabled ? app.color(QPalette::Active, QPalette::Base)
                        : app.color(QPalette::Active, QPalette::Window));
-}
-
-QLabel *bannerLabel(const QString &caption, QWidget *parent)
-{
-    auto *l = new QLabel(caption, parent);
-    l->setAutoFillBackground(true);
-    QPalette p = l->palette();
-    p.setColor(QPalette::Window, p.color(QPalette::Highlight));
-    p.setColor(QPalette::WindowText, Qt::white);
-    l->setPalette(p);
-    return l;
-}
-
-QLabel *groupTitle(const QString &caption, QWidget *parent)
-{
-    auto *l = new QLabel(caption, parent);
-    l->setAlignment(Qt::AlignHCenter);
-    QFont f = l->font();
-    f.setBold(true);
-    f.setUnderline(true);
-    l->setFont(f);
-    QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, Qt::blue);
-    l->setPalette(p);
-    return l;
 }
 
 QString fromBytes(const std::string &s)
@@ -194,70 +171,143 @@ TokenItem *recordOf(QTreeWidgetItem *w)
 }
 } // namespace
 
-TPrefs::TPrefs()
+TPrefs::TPrefs() : ui(std::make_unique<Ui::TPrefs>())
 {
     Prefs = this;
-    setObjectName("Prefs");
-    setWindowTitle("Preferences");
-    buildControls();
+    ui->setupUi(this);
+    GamePath = ui->GamePath;
+    GameEXE = ui->GameEXE;
+    CompEXE = ui->CompEXE;
+    GameCmd = ui->GameCmd;
+    CompCmd = ui->CompCmd;
+    GameINI = ui->GameINI;
+    UserINI = ui->UserINI;
+    GameLog = ui->GameLog;
+    CompileLog = ui->CompileLog;
+    VCWorkspace = ui->VCWorkspace;
+    ChangeList = ui->ChangeList;
+    VersionDLL = ui->VersionDLL;
+    CheckAll = ui->CheckAll;
+    PreviewCompile = ui->PreviewCompile;
+    AutoCloseCompile = ui->AutoCloseCompile;
+    AutoSave = ui->AutoSave;
+    AutoLoadProject = ui->AutoLoadProject;
+    AutoExpand = ui->AutoExpand;
+    LimitPopups = ui->LimitPopups;
+    BeQuiet = ui->BeQuiet;
+    MinimizeOnRun = ui->MinimizeOnRun;
+    RestrictTolm = ui->RestrictTolm;
+    AutoExpandClass = ui->AutoExpandClass;
+    AutoRefreshInspector = ui->AutoRefreshInspector;
+    PerformPreCompile = ui->PerformPreCompile;
+    PerformPostCompile = ui->PerformPostCompile;
+    UseVC = ui->UseVC;
+    VCUpdatePackage = ui->VCUpdatePackage;
+    VCUpdateClass = ui->VCUpdateClass;
+    SimpleVersioning = ui->SimpleVersioning;
+    ComplexVersioning = ui->ComplexVersioning;
+    DefaultPacks = ui->DefaultPacks;
+    HeaderTemplate = ui->HeaderTemplate;
+    TokenList = ui->TokenList;
+    PreCompileScript = ui->PreCompileScript;
+    PostCompileScript = ui->PostCompileScript;
+    PageControl1 = ui->PageControl1;
+    PageControl2 = ui->PageControl2;
+    Button1 = ui->Button1;
+    Button2 = ui->Button2;
+    Button3 = ui->Button3;
+    BitBtn1 = ui->BitBtn1;
+    BitBtn2 = ui->BitBtn2;
+    Add = ui->Add;
+    Remove = ui->Remove;
+    Clear = ui->Clear;
+    SpeedButton11 = ui->SpeedButton11;
+    SpeedButton12 = ui->SpeedButton12;
+    setCaptions();
+    styleControls();
+    setUpFileBoxes();
+    connectHandlers();
 }
 
-void TPrefs::buildControls()
+TPrefs::~TPrefs() = default;
+
+// What the form cannot hold: colours taken from the running palette, the editors' font with
+// its stand-in and the template's colouring, the style's icons.
+void TPrefs::styleControls()
 {
-    auto *lay = new QVBoxLayout(this);
-    // A fixed dialog border: the window takes the size of its pages.
-    lay->setSizeConstraint(QLayout::SetFixedSize);
-    PageControl1 = new QTabWidget(this);
-    PageControl1->setObjectName("PageControl1");
-    PageControl1->setUsesScrollButtons(false); // every tab in sight
-    lay->addWidget(PageControl1);
-
-    buildSystemPage();
-    buildGeneralPage();
-
-    auto *packs = new QWidget;
-    auto *packsLay = new QVBoxLayout(packs);
-    auto *packsText = new QLabel(
-        "The following packages are considered default packages and will be made READ-ONLY by "
-        "Marlix.  We strongly suggest you do not change anything in this field.  If you do, "
-        "please remember that packages need to be listed 1 per line without extenstion.",
-        packs);
-    packsText->setWordWrap(true);
-    DefaultPacks = new QPlainTextEdit(packs);
-    DefaultPacks->setObjectName("DefaultPacks");
-    DefaultPacks->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    packsLay->addWidget(packsText);
-    packsLay->addWidget(DefaultPacks);
-    PageControl1->addTab(packs, "Default Packages");
-
-    auto *tmpl = new QWidget;
-    auto *tmplLay = new QGridLayout(tmpl);
-    HeaderTemplate = new QPlainTextEdit(tmpl);
-    HeaderTemplate->setObjectName("HeaderTemplate");
+    for (QLineEdit *e : {GamePath, GameEXE, CompEXE})
+        setColours(e, Qt::yellow, QColor(0, 0, 128)); // yellow on navy
+    for (QLabel *l : {ui->SettingsBanner, ui->SyncOptionsBanner, ui->VersionControlBanner}) {
+        QPalette p = l->palette();
+        p.setColor(QPalette::Window, p.color(QPalette::Highlight));
+        p.setColor(QPalette::WindowText, Qt::white);
+        l->setPalette(p);
+    }
+    for (QLabel *l : {ui->CompilerTitle, ui->WorkspaceTitle, ui->MessagesTitle, ui->SystemTitle,
+                      ui->ClassesTitle}) {
+        QPalette p = l->palette();
+        p.setColor(QPalette::WindowText, Qt::blue);
+        l->setPalette(p);
+    }
     HeaderTemplate->setFont(CourierFont(13));
-    HeaderTemplate->setLineWrapMode(QPlainTextEdit::NoWrap);
-    HeaderTemplate->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    HeaderTemplate->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     HeaderTemplate->setTabStopDistance(
         4 * QFontMetricsF(HeaderTemplate->font()).horizontalAdvance(' '));
     setColours(HeaderTemplate, Qt::white, schemeTextBackground());
     new TemplateHighlighter(HeaderTemplate->document());
-    tmplLay->addWidget(new QLabel("New Class header template...", tmpl), 0, 0, 1, 2);
-    tmplLay->addWidget(HeaderTemplate, 1, 0, 1, 2);
-    tmplLay->addWidget(new QLabel("Available Variables:", tmpl), 2, 0, Qt::AlignTop);
-    tmplLay->addWidget(new QLabel("The %CLASS% token  is replaced with the class name\n"
-                                  "The %PARENT% token is replaced with the name of a classes "
-                                  "parent\n"
-                                  "The %PACKAGE% token is replaced with the package a class is "
-                                  "created in to",
-                                  tmpl),
-                       2, 1);
-    tmplLay->setColumnStretch(1, 1);
-    PageControl1->addTab(tmpl, "New Class Template");
+    PreCompileScript->setFont(CourierFont(13));
+    PostCompileScript->setFont(CourierFont(13));
+    SpeedButton11->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
+    SpeedButton12->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    ui->SolutionLabel->setBuddy(VCWorkspace->lineEdit());
+    CompileLog->setText("Zund.log");
+}
 
-    buildTokensPage();
-    buildScriptsPage();
-    buildVersionControlPage();
+void TPrefs::setUpFileBoxes()
+{
+    const QString iniFilter = "Initialization Files (*.INI)|*.INI|All Files (*.*)|*.*";
+    const QString logFilter =
+        "Log Files (*.LOG)|*.LOG|Text Files (*.TXT)|*.TXT|All Files (*.*)|*.*";
+    setUpFileBox(GameINI, "Find the game's initialization file...", iniFilter, "INI", true, true);
+    setUpFileBox(UserINI, "Find your user initialization file...", iniFilter, "INI", true, true);
+    // The logs are written by the game and the compiler: their names may not exist yet.
+    setUpFileBox(GameLog, "Find the game's log file...", logFilter, "LOG", true, false);
+    setUpFileBox(CompileLog, "Find the compilers's log file...", logFilter, "LOG", true, false);
+    setUpFileBox(VCWorkspace, "File the VC.NET Solution file to use...", QString(), QString(),
+                 false, false);
+    setUpFileBox(ChangeList, "Select a location and name for the change list...", QString(),
+                 QString(), false, false);
+    setUpFileBox(VersionDLL, "Find the versioning dll to use...", QString(), QString(), false,
+                 false);
+}
+
+void TPrefs::connectHandlers()
+{
+    auto on = [this](QAbstractButton *b, void (TPrefs::*handler)()) {
+        connect(b, &QAbstractButton::clicked, this,
+                [this, handler] { guarded([&] { (this->*handler)(); }); });
+    };
+    on(BitBtn1, &TPrefs::ImportTokens1Click);
+    on(BitBtn2, &TPrefs::ExportTokens1Click);
+    on(Add, &TPrefs::AddClick);
+    on(Remove, &TPrefs::RemoveClick);
+    on(Clear, &TPrefs::ClearClick);
+    on(SpeedButton11, &TPrefs::ImportTokens1Click);
+    on(SpeedButton12, &TPrefs::ExportTokens1Click);
+    on(Button3, &TPrefs::Button3Click);
+    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
+    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+
+    connect(TokenList, &QTreeWidget::itemSelectionChanged, this,
+            [this] { Remove->setEnabled(!TokenList->selectedItems().isEmpty()); });
+    // The Expanded flag follows the user; the other display flags stay as read.
+    connect(TokenList, &QTreeWidget::itemExpanded, this, [](QTreeWidgetItem *w) {
+        if (TokenItem *r = recordOf(w))
+            r->flags |= TokenExpanded;
+    });
+    connect(TokenList, &QTreeWidget::itemCollapsed, this, [](QTreeWidgetItem *w) {
+        if (TokenItem *r = recordOf(w))
+            r->flags &= uint16_t(~TokenExpanded);
+    });
 
     // A box's handler runs whenever its state changes, by the user or by a load.
     connect(UseVC, &QCheckBox::toggled, this, &TPrefs::UseVCClick);
@@ -270,315 +320,6 @@ void TPrefs::buildControls()
     ComplexVersioningClick();
     PerformPreCompileClick();
     PerformPostCompileClick();
-
-    Button1 = new QPushButton("OK", this);
-    Button1->setObjectName("Button1");
-    Button2 = new QPushButton("Cancel", this);
-    Button2->setObjectName("Button2");
-    Button3 = new QPushButton("Associate Marlix with the extension .VSC", this);
-    Button3->setObjectName("Button3");
-    Button3->setToolTip("Click this button to associate all .VSC files with Marlix");
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(Button3);
-    buttons->addStretch();
-    buttons->addWidget(Button1);
-    buttons->addWidget(Button2);
-    lay->addLayout(buttons);
-    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
-    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
-    connect(Button3, &QPushButton::clicked, this, [this] { guarded([this] { Button3Click(); }); });
-}
-
-void TPrefs::buildSystemPage()
-{
-    auto line = [this](const char *name, bool readOnly) {
-        auto *e = new QLineEdit(this);
-        e->setObjectName(name);
-        e->setReadOnly(readOnly);
-        if (readOnly)
-            setColours(e, Qt::yellow, QColor(0, 0, 128)); // yellow on navy
-        return e;
-    };
-    auto file = [this](const char *name) {
-        auto *e = new TFileNameEdit(this);
-        e->setObjectName(name);
-        return e;
-    };
-    GamePath = line("GamePath", true);
-    GameEXE = line("GameEXE", true);
-    CompEXE = line("CompEXE", true);
-    GameCmd = line("GameCmd", false);
-    CompCmd = line("CompCmd", false);
-    GameINI = file("GameINI");
-    UserINI = file("UserINI");
-    GameLog = file("GameLog");
-    CompileLog = file("CompileLog");
-    CompileLog->setText("Zund.log");
-    VCWorkspace = file("VCWorkspace");
-    ChangeList = file("ChangeList");
-    VersionDLL = file("VersionDLL");
-
-    GamePath->setToolTip("Where is Brakmoor located");
-    GameEXE->setToolTip("The file name of the executable to run the game");
-    CompEXE->setToolTip("The filename of the executable used to compile script");
-    GameINI->setToolTip("The filename of your primary game INI file");
-    UserINI->setToolTip("The filename of the ini file that holds your user settings");
-    GameLog->setToolTip("The file name of the game's log file");
-
-    const QString iniFilter = "Initialization Files (*.INI)|*.INI|All Files (*.*)|*.*";
-    const QString logFilter =
-        "Log Files (*.LOG)|*.LOG|Text Files (*.TXT)|*.TXT|All Files (*.*)|*.*";
-    setUpFileBox(GameINI, "Find the game's initialization file...", iniFilter, "INI", true, true);
-    setUpFileBox(UserINI, "Find your user initialization file...", iniFilter, "INI", true, true);
-    // The logs are written by the game and the compiler: their names may not exist yet.
-    setUpFileBox(GameLog, "Find the game's log file...", logFilter, "LOG", true, false);
-    setUpFileBox(CompileLog, "Find the compilers's log file...", logFilter, "LOG", true, false);
-
-    auto *sys = new QWidget;
-    auto *sysLay = new QVBoxLayout(sys);
-    auto row = [&](const char *label, QWidget *control) {
-        sysLay->addWidget(new QLabel(label, sys));
-        sysLay->addWidget(control);
-    };
-    row("Path to Game...", GamePath);
-    row("Game Executable", GameEXE);
-    row("Compile Executable", CompEXE);
-    row("Game INI file", GameINI);
-    row("User .INI file", UserINI);
-    row("Game LOG file", GameLog);
-    row("Compile LOG file", CompileLog);
-    row("Additional Game Command Line Parameters...", GameCmd);
-    row("Additional Compile Command Line Parameters...", CompCmd);
-    sysLay->addStretch();
-    PageControl1->addTab(sys, "System Info");
-}
-
-void TPrefs::buildGeneralPage()
-{
-    auto box = [this](const char *name, const char *caption) {
-        auto *c = new QCheckBox(caption, this);
-        c->setObjectName(name);
-        c->setLayoutDirection(Qt::RightToLeft); // the caption stands left of its box
-        return c;
-    };
-    CheckAll = box("CheckAll", "Check All resources for changes");
-    PreviewCompile = box("PreviewCompile", "Preview Compile Tasklist");
-    AutoCloseCompile = box("AutoCloseCompile", "Auto Close Compile Window");
-    AutoSave = box("AutoSave", "Auto-Save workspace and project");
-    AutoLoadProject = box("AutoLoadProject", "Auto Load Last Opened Project");
-    AutoExpand = box("AutoExpand", "Auto-Expand Properties List");
-    LimitPopups = box("LimitPopups", "Limit Non-Critical Popups");
-    BeQuiet = box("BeQuiet", "Silence Message Sounds");
-    MinimizeOnRun = box("MinimizeOnRun", "Minimize Editor when running the Game");
-    RestrictTolm = box("RestrictTolm", "Restrict Tolm to 1 Instance Only");
-    AutoExpandClass = box("AutoExpandClass", "Find Class in Hierarchy when opening");
-    AutoRefreshInspector = box("AutoRefreshInspector", "Auto-Refresh Inspector When Activated");
-
-    auto *gen = new QWidget;
-    auto *genLay = new QVBoxLayout(gen);
-    auto *frame = new QFrame(gen);
-    frame->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    auto *frameLay = new QVBoxLayout(frame);
-    frameLay->addWidget(bannerLabel("Settings", frame));
-    auto *columns = new QHBoxLayout;
-    frameLay->addLayout(columns);
-    using Group = std::pair<const char *, std::vector<QCheckBox *>>;
-    auto column = [&](std::initializer_list<Group> groups) {
-        auto *c = new QVBoxLayout;
-        for (const auto &[title, boxes] : groups) {
-            c->addWidget(groupTitle(title, frame));
-            for (QCheckBox *b : boxes)
-                c->addWidget(b);
-            c->addSpacing(8);
-        }
-        c->addStretch();
-        columns->addLayout(c);
-    };
-    column({{"Compiler", {CheckAll, PreviewCompile, AutoCloseCompile}},
-            {"Workspace", {AutoSave, AutoLoadProject, AutoExpand}},
-            {"Messages", {LimitPopups, BeQuiet}}});
-    column({{"System", {MinimizeOnRun, RestrictTolm}},
-            {"Classes", {AutoExpandClass, AutoRefreshInspector}}});
-    genLay->addWidget(frame);
-    PageControl1->addTab(gen, "General");
-}
-
-void TPrefs::buildTokensPage()
-{
-    auto *page = new QWidget;
-    auto *pageLay = new QVBoxLayout(page);
-    pageLay->addWidget(new QLabel(
-        "All tokens are defined as %TOKEN% when using them in scripts.  Do not include the %'s "
-        "here!",
-        page));
-    TokenList = new QTreeWidget(page);
-    TokenList->setObjectName("TokenList");
-    TokenList->setHeaderLabels({"Token", "Value"});
-    TokenList->setExpandsOnDoubleClick(false);
-    TokenList->setEditTriggers(QAbstractItemView::DoubleClicked |
-                               QAbstractItemView::EditKeyPressed);
-    pageLay->addWidget(TokenList);
-    auto button = [page](const char *name, const char *caption, const char *hint) {
-        auto *b = new QPushButton(caption, page);
-        b->setObjectName(name);
-        if (*hint)
-            b->setToolTip(hint);
-        return b;
-    };
-    BitBtn1 = button("BitBtn1", "&Import", "");
-    BitBtn2 = button("BitBtn2", "&Export", "");
-    Add = button("Add", "&Add",
-                 "Using the token/value pair above, add it to the list or update an existing "
-                 "entry");
-    Remove = button("Remove", "&Remove", "Remove the selected token");
-    Clear = button("Clear", "&Clear", "Clear all tokens");
-    Remove->setEnabled(false);
-    auto *row = new QHBoxLayout;
-    for (QPushButton *b : {BitBtn1, BitBtn2, Add, Remove, Clear})
-        row->addWidget(b);
-    pageLay->addLayout(row);
-    PageControl1->addTab(page, "Tokens");
-
-    auto on = [this](QAbstractButton *b, void (TPrefs::*handler)()) {
-        connect(b, &QAbstractButton::clicked, this,
-                [this, handler] { guarded([&] { (this->*handler)(); }); });
-    };
-    on(BitBtn1, &TPrefs::ImportTokens1Click);
-    on(BitBtn2, &TPrefs::ExportTokens1Click);
-    on(Add, &TPrefs::AddClick);
-    on(Remove, &TPrefs::RemoveClick);
-    on(Clear, &TPrefs::ClearClick);
-    connect(TokenList, &QTreeWidget::itemSelectionChanged, this,
-            [this] { Remove->setEnabled(!TokenList->selectedItems().isEmpty()); });
-    // The Expanded flag follows the user; the other display flags stay as read.
-    connect(TokenList, &QTreeWidget::itemExpanded, this, [](QTreeWidgetItem *w) {
-        if (TokenItem *r = recordOf(w))
-            r->flags |= TokenExpanded;
-    });
-    connect(TokenList, &QTreeWidget::itemCollapsed, this, [](QTreeWidgetItem *w) {
-        if (TokenItem *r = recordOf(w))
-            r->flags &= uint16_t(~TokenExpanded);
-    });
-}
-
-void TPrefs::buildScriptsPage()
-{
-    auto *page = new QWidget;
-    auto *pageLay = new QVBoxLayout(page);
-    PageControl2 = new QTabWidget(page);
-    PageControl2->setObjectName("PageControl2");
-    PageControl2->setDocumentMode(true);
-    auto scriptPage = [this](const char *boxName, const char *caption, const char *hint,
-                             const char *editName, QCheckBox *&box, QPlainTextEdit *&edit) {
-        auto *p = new QWidget;
-        auto *l = new QVBoxLayout(p);
-        box = new QCheckBox(caption, p);
-        box->setObjectName(boxName);
-        box->setToolTip(hint);
-        edit = new QPlainTextEdit(p);
-        edit->setObjectName(editName);
-        edit->setFont(CourierFont(13));
-        l->addWidget(box);
-        l->addWidget(edit);
-        return p;
-    };
-    PageControl2->addTab(scriptPage("PerformPreCompile", "Perform Pre-Compile Script",
-                                    "When you check this box, Marlix will execute this script "
-                                    "before compiling code.",
-                                    "PreCompileScript", PerformPreCompile, PreCompileScript),
-                         "Pre-Compile");
-    PageControl2->addTab(scriptPage("PerformPostCompile", "Perform Post-Compile Script",
-                                    "When you check this box, Marlix will execute this script "
-                                    "after compiling code.",
-                                    "PostCompileScript", PerformPostCompile, PostCompileScript),
-                         "Post-Compile");
-    // The scripts are kept, but running them is not offered yet.
-    PageControl2->setEnabled(false);
-    pageLay->addWidget(PageControl2);
-
-    SpeedButton11 = new QToolButton(page);
-    SpeedButton11->setObjectName("SpeedButton11");
-    SpeedButton11->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
-    SpeedButton12 = new QToolButton(page);
-    SpeedButton12->setObjectName("SpeedButton12");
-    SpeedButton12->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
-    auto *row = new QHBoxLayout;
-    row->addWidget(SpeedButton11);
-    row->addWidget(SpeedButton12);
-    row->addStretch();
-    pageLay->addLayout(row);
-    connect(SpeedButton11, &QToolButton::clicked, this,
-            [this] { guarded([this] { ImportTokens1Click(); }); });
-    connect(SpeedButton12, &QToolButton::clicked, this,
-            [this] { guarded([this] { ExportTokens1Click(); }); });
-    PageControl1->addTab(page, "Scripts");
-}
-
-void TPrefs::buildVersionControlPage()
-{
-    auto box = [this](const char *name, const char *caption, const char *hint) {
-        auto *c = new QCheckBox(caption, this);
-        c->setObjectName(name);
-        c->setToolTip(hint);
-        return c;
-    };
-    UseVC = box("UseVC", "Open .CPP and .H files in Visual C++ .NET",
-                "While Marlix has syntax support for C++ source and header files,  it's better to "
-                "use Visual C++ .NET to handle them.  Click this box to open them there.");
-    VCUpdatePackage = box("VCUpdatePackage", "Automatically add new packages to solution",
-                          "When checked, Marlix will attempt to automatically add any new "
-                          "packages to the above solution");
-    VCUpdateClass = box("VCUpdateClass",
-                        "Automatically add new classes to their package's solution",
-                        "When checked, Marlix will attempt to automatically add any new classes "
-                        "you create to the solution for this package.  ");
-    SimpleVersioning = box("SimpleVersioning", "Enable  Simple Versioning (Text base Change List)",
-                           "Check this box to force Marlix to manually create a text based change "
-                           "log.");
-    ComplexVersioning = box("ComplexVersioning", "Enable Versioning DLL",
-                            "Marlix supports versioning through a plug-in DLL interface.  If you "
-                            "are using a Marlix Versioning DLL, check this box");
-    VCWorkspace->setToolTip(
-        "Select the default VC.NET solution to load when opening a .CPP or .H file");
-    ChangeList->setToolTip("The filename of the text change list");
-    VersionDLL->setToolTip("The filename of the versioning DLL to use");
-    setUpFileBox(VCWorkspace, "File the VC.NET Solution file to use...", QString(), QString(),
-                 false, false);
-    setUpFileBox(ChangeList, "Select a location and name for the change list...", QString(),
-                 QString(), false, false);
-    setUpFileBox(VersionDLL, "Find the versioning dll to use...", QString(), QString(), false,
-                 false);
-
-    auto *page = new QWidget;
-    auto *lay = new QVBoxLayout(page);
-    auto greyLabel = [page](const char *caption) {
-        auto *l = new QLabel(caption, page);
-        l->setEnabled(false); // always shown greyed
-        return l;
-    };
-    auto *solution = greyLabel("&Solution...");
-    solution->setBuddy(VCWorkspace->lineEdit());
-    lay->addWidget(UseVC);
-    lay->addWidget(solution);
-    lay->addWidget(VCWorkspace);
-    lay->addWidget(bannerLabel(" Sync Options  ", page));
-    lay->addWidget(VCUpdatePackage);
-    lay->addWidget(VCUpdateClass);
-    lay->addWidget(bannerLabel(" Version Control  ", page));
-    auto *cols = new QHBoxLayout;
-    auto *left = new QVBoxLayout;
-    left->addWidget(SimpleVersioning);
-    left->addWidget(greyLabel("Store Change List..."));
-    left->addWidget(ChangeList);
-    auto *right = new QVBoxLayout;
-    right->addWidget(ComplexVersioning);
-    right->addWidget(greyLabel("Versioning DLL..."));
-    right->addWidget(VersionDLL);
-    cols->addLayout(left);
-    cols->addLayout(right);
-    lay->addLayout(cols);
-    lay->addStretch();
-    PageControl1->addTab(page, "C++ and Version Control");
 }
 
 // The browse button of a file box opens our dialog with the box's title and filter; a box that
@@ -768,84 +509,196 @@ void TPrefs::saveMemo(DataFile &file, QPlainTextEdit *memo)
     file.loadFailed = false;
 }
 
+// Section "Preferences", one row per step of loading and saving, in the order of the loads: a
+// key with its control, its default (a check box's as "true" or "false") and a check box's
+// caption, or a data file beside the ini, loaded and saved at its place among the keys.
+struct TPrefs::Setting {
+    using Text = QLineEdit *TPrefs::*;
+    using File = TFileNameEdit *TPrefs::*;
+    using Box = QCheckBox *TPrefs::*;
+    using Step = void (*)(TPrefs &);
+    struct DataFile {
+        Step load, save;
+    };
+    std::variant<Text, File, Box, DataFile> field;
+    const char *key = nullptr;
+    const char *def = "";
+    const char *caption = nullptr;
+    const char *savedAfter = nullptr; // written right after this key instead of in its place
+    Step loaded = nullptr;            // runs right after the row is loaded
+    Step saved = nullptr;             // runs right after the row is saved
+};
+
+const std::vector<TPrefs::Setting> &TPrefs::settings()
+{
+    using F = Setting::DataFile;
+    // The main window's copies follow their keys as soon as these are written, so a save that
+    // fails further on (a data file that cannot be written) leaves the two in step.
+    static const std::vector<Setting> rows = {
+        {.field = &TPrefs::GameINI, .key = "GameINI", .def = "Brakmoor.ini",
+         .saved = [](TPrefs &p) { Main->GameINI = p.GameINI->text(); }},
+        {.field = &TPrefs::UserINI, .key = "UserINI", .def = "User.ini",
+         .saved = [](TPrefs &p) { Main->UserINI = p.UserINI->text(); }},
+        {.field = &TPrefs::GameLog, .key = "GameLOG", .def = "Brakmoor.log",
+         .savedAfter = "CompCMD"},
+        {.field = &TPrefs::GameCmd, .key = "GameCMD",
+         .saved = [](TPrefs &p) { Main->GameCmd = p.GameCmd->text(); }},
+        {.field = &TPrefs::CompCmd, .key = "CompCMD",
+         // The browse dialogs start in the game's SYSTEM folder.
+         .loaded =
+             [](TPrefs &p) {
+                 for (TFileNameEdit *e : {p.GameINI, p.UserINI, p.GameLog, p.CompileLog})
+                     e->InitialDir = FileSystem::resolve(p.GamePath->text(), "SYSTEM");
+             },
+         .saved = [](TPrefs &p) { Main->CompCmd = p.CompCmd->text(); }},
+        {&TPrefs::CheckAll, "CheckAll", "false", "Check All resources for changes"},
+        {&TPrefs::PreviewCompile, "PreviewCompile", "false", "Preview Compile Tasklist"},
+        {&TPrefs::AutoCloseCompile, "AutoCloseCompile", "true", "Auto Close Compile Window"},
+        {&TPrefs::AutoSave, "AutoSave", "true", "Auto-Save workspace and project"},
+        {&TPrefs::AutoLoadProject, "AutoLoadProject", "true", "Auto Load Last Opened Project"},
+        {&TPrefs::AutoExpand, "AutoExpand", "true", "Auto-Expand Properties List"},
+        {&TPrefs::LimitPopups, "LimitPopups", "false", "Limit Non-Critical Popups"},
+        {&TPrefs::BeQuiet, "BeQuiet", "false", "Silence Message Sounds"},
+        {&TPrefs::MinimizeOnRun, "MinimizeOnRun", "true", "Minimize Editor when running the Game"},
+        {&TPrefs::RestrictTolm, "RestrictTolm", "false", "Restrict Tolm to 1 Instance Only"},
+        {&TPrefs::AutoExpandClass, "AutoExpandClass", "true", "Find Class in Hierarchy when opening"},
+        {&TPrefs::AutoRefreshInspector, "AutoRefreshInspector", "false",
+         "Auto-Refresh Inspector When Activated"},
+        {F{[](TPrefs &p) {
+               p.DefaultPacks->clear();
+               p.tryLoadMemo(p.defaultPacksFile_, p.DefaultPacks);
+           },
+           [](TPrefs &p) { p.saveMemo(p.defaultPacksFile_, p.DefaultPacks); }}},
+        {F{[](TPrefs &p) {
+               if (!p.tryLoadMemo(p.newClassFile_, p.HeaderTemplate))
+                   SetMemoLines(p.HeaderTemplate, DefaultHeaderTemplate());
+           },
+           [](TPrefs &p) { p.saveMemo(p.newClassFile_, p.HeaderTemplate); }}},
+        {F{[](TPrefs &p) {
+               try {
+                   p.loadTokens();
+               } catch (...) {
+                   p.noteLoadError();
+               }
+           },
+           [](TPrefs &p) { p.saveTokens(); }}},
+        {&TPrefs::PerformPreCompile, "PerformPreCompile", "false", "Perform Pre-Compile Script"},
+        {&TPrefs::PerformPostCompile, "PerformPostCompile", "false",
+         "Perform Post-Compile Script"},
+        // A script box stays checked only while its script file exists.
+        {F{[](TPrefs &p) {
+               if (!p.tryLoadMemo(p.preCompileFile_, p.PreCompileScript))
+                   p.PerformPreCompile->setChecked(false);
+           },
+           [](TPrefs &p) { p.saveMemo(p.preCompileFile_, p.PreCompileScript); }}},
+        {F{[](TPrefs &p) {
+               if (!p.tryLoadMemo(p.postCompileFile_, p.PostCompileScript))
+                   p.PerformPostCompile->setChecked(false);
+           },
+           [](TPrefs &p) { p.saveMemo(p.postCompileFile_, p.PostCompileScript); }}},
+        {&TPrefs::UseVC, "UseVC", "false", "Open .CPP and .H files in Visual C++ .NET"},
+        {.field = &TPrefs::VCWorkspace, .key = "VCWorkspace",
+         .loaded = [](TPrefs &p) { p.UseVCClick(); }},
+        {&TPrefs::VCUpdatePackage, "VCUpdatePackage", "false",
+         "Automatically add new packages to solution"},
+        {&TPrefs::VCUpdateClass, "VCUpdateClass", "false",
+         "Automatically add new classes to their package's solution"},
+        // A versioning box stays checked only while its file name is not empty.
+        {&TPrefs::SimpleVersioning, "SimpleVersioning", "false",
+         "Enable  Simple Versioning (Text base Change List)"},
+        {.field = &TPrefs::ChangeList, .key = "ChangeList",
+         .loaded =
+             [](TPrefs &p) {
+                 if (p.ChangeList->text().isEmpty())
+                     p.SimpleVersioning->setChecked(false);
+                 p.SimpleVersioningClick();
+             }},
+        {&TPrefs::ComplexVersioning, "ComplexVersioning", "false", "Enable Versioning DLL"},
+        {.field = &TPrefs::VersionDLL, .key = "VersionDLL",
+         .loaded =
+             [](TPrefs &p) {
+                 if (p.VersionDLL->text().isEmpty())
+                     p.ComplexVersioning->setChecked(false);
+                 p.ComplexVersioningClick();
+             }},
+    };
+    return rows;
+}
+
+void TPrefs::setCaptions()
+{
+    for (const Setting &row : settings())
+        if (const auto *box = std::get_if<Setting::Box>(&row.field); box && row.caption)
+            (this->*(*box))->setText(row.caption);
+}
+
+void TPrefs::noteLoadError()
+{
+    if (!loadError_)
+        loadError_ = std::current_exception();
+}
+
+// As loadMemo; a file that cannot be read is noted for the end of the load and counts as
+// loaded: the control keeps what it had and no default applies.
+bool TPrefs::tryLoadMemo(DataFile &file, QPlainTextEdit *memo)
+{
+    try {
+        return loadMemo(file, memo);
+    } catch (...) {
+        noteLoadError();
+        return true;
+    }
+}
+
+void TPrefs::loadSetting(const Setting &row)
+{
+    std::visit(
+        [&](auto field) {
+            using T = decltype(field);
+            if constexpr (std::is_same_v<T, Setting::DataFile>)
+                field.load(*this);
+            else if constexpr (std::is_same_v<T, Setting::Box>)
+                (this->*field)->setChecked(
+                    ReadIniBool(kSection, row.key, std::string_view(row.def) == "true"));
+            else
+                (this->*field)->setText(text(ReadIniString(kSection, row.key, row.def)));
+        },
+        row.field);
+    if (row.loaded)
+        row.loaded(*this);
+}
+
+void TPrefs::saveSetting(const Setting &row)
+{
+    std::visit(
+        [&](auto field) {
+            using T = decltype(field);
+            if constexpr (std::is_same_v<T, Setting::DataFile>)
+                field.save(*this);
+            else if constexpr (std::is_same_v<T, Setting::Box>)
+                WriteIniBool(kSection, row.key, (this->*field)->isChecked());
+            else
+                WriteIniString(kSection, row.key, bytes((this->*field)->text()));
+        },
+        row.field);
+    if (row.saved)
+        row.saved(*this);
+}
+
 void TPrefs::LoadSettings()
 {
     // A data file that cannot be read is reported once the rest is loaded, so every other
     // setting still reaches its control and no later save drops it.
-    std::exception_ptr firstError;
-    auto tryLoad = [&](DataFile &f, QPlainTextEdit *memo) {
-        try {
-            return loadMemo(f, memo);
-        } catch (...) {
-            if (!firstError)
-                firstError = std::current_exception();
-            return true; // the control keeps what it had; no default applies
-        }
-    };
-    // 1-2: derived values.
+    loadError_ = nullptr;
+    // The derived values, never stored.
     GamePath->setText(DeriveGameFolder(QDir::currentPath()));
     GameEXE->setText("Brakmoor.exe");
     CompEXE->setText("Zund.exe");
-    // 3: strings.
-    GameINI->setText(text(ReadIniString(kSection, "GameINI", "Brakmoor.ini")));
-    UserINI->setText(text(ReadIniString(kSection, "UserINI", "User.ini")));
-    GameLog->setText(text(ReadIniString(kSection, "GameLOG", "Brakmoor.log")));
-    GameCmd->setText(text(ReadIniString(kSection, "GameCMD", "")));
-    CompCmd->setText(text(ReadIniString(kSection, "CompCMD", "")));
-    // 4: the browse dialogs start in the game's SYSTEM folder.
-    for (TFileNameEdit *e : {GameINI, UserINI, GameLog, CompileLog})
-        e->InitialDir = FileSystem::resolve(GamePath->text(), "SYSTEM");
-    // 5: Booleans 6 to 17.
-    CheckAll->setChecked(ReadIniBool(kSection, "CheckAll", false));
-    PreviewCompile->setChecked(ReadIniBool(kSection, "PreviewCompile", false));
-    AutoCloseCompile->setChecked(ReadIniBool(kSection, "AutoCloseCompile", true));
-    AutoSave->setChecked(ReadIniBool(kSection, "AutoSave", true));
-    AutoLoadProject->setChecked(ReadIniBool(kSection, "AutoLoadProject", true));
-    AutoExpand->setChecked(ReadIniBool(kSection, "AutoExpand", true));
-    LimitPopups->setChecked(ReadIniBool(kSection, "LimitPopups", false));
-    BeQuiet->setChecked(ReadIniBool(kSection, "BeQuiet", false));
-    MinimizeOnRun->setChecked(ReadIniBool(kSection, "MinimizeOnRun", true));
-    RestrictTolm->setChecked(ReadIniBool(kSection, "RestrictTolm", false));
-    AutoExpandClass->setChecked(ReadIniBool(kSection, "AutoExpandClass", true));
-    AutoRefreshInspector->setChecked(ReadIniBool(kSection, "AutoRefreshInspector", false));
-    // 6: data files.
-    DefaultPacks->clear();
-    tryLoad(defaultPacksFile_, DefaultPacks);
-    if (!tryLoad(newClassFile_, HeaderTemplate))
-        SetMemoLines(HeaderTemplate, DefaultHeaderTemplate());
-    try {
-        loadTokens();
-    } catch (...) {
-        if (!firstError)
-            firstError = std::current_exception();
-    }
-    // 7-8: scripts.
-    PerformPreCompile->setChecked(ReadIniBool(kSection, "PerformPreCompile", false));
-    PerformPostCompile->setChecked(ReadIniBool(kSection, "PerformPostCompile", false));
-    if (!tryLoad(preCompileFile_, PreCompileScript))
-        PerformPreCompile->setChecked(false);
-    if (!tryLoad(postCompileFile_, PostCompileScript))
-        PerformPostCompile->setChecked(false);
-    // 9-12: version control.
-    UseVC->setChecked(ReadIniBool(kSection, "UseVC", false));
-    VCWorkspace->setText(text(ReadIniString(kSection, "VCWorkspace", "")));
-    UseVCClick();
-    VCUpdatePackage->setChecked(ReadIniBool(kSection, "VCUpdatePackage", false));
-    VCUpdateClass->setChecked(ReadIniBool(kSection, "VCUpdateClass", false));
-    SimpleVersioning->setChecked(ReadIniBool(kSection, "SimpleVersioning", false));
-    ChangeList->setText(text(ReadIniString(kSection, "ChangeList", "")));
-    if (ChangeList->text().isEmpty())
-        SimpleVersioning->setChecked(false);
-    SimpleVersioningClick();
-    ComplexVersioning->setChecked(ReadIniBool(kSection, "ComplexVersioning", false));
-    VersionDLL->setText(text(ReadIniString(kSection, "VersionDLL", "")));
-    if (VersionDLL->text().isEmpty())
-        ComplexVersioning->setChecked(false);
-    ComplexVersioningClick();
-    // 13: the main window's copies.
+    for (const Setting &row : settings())
+        loadSetting(row);
     copyToMain();
-    if (firstError)
-        std::rethrow_exception(firstError);
+    if (const std::exception_ptr error = std::exchange(loadError_, nullptr))
+        std::rethrow_exception(error);
 }
 
 void TPrefs::copyToMain()
@@ -861,48 +714,21 @@ void TPrefs::copyToMain()
 
 void TPrefs::SaveSettings()
 {
-    // What is stored is what the program works with from now on. Each copy the main window
-    // keeps follows its key as soon as the key is written, so a save that fails further on
-    // (a data file that cannot be written) leaves the two in step.
+    // What is stored is what the program works with from now on.
     Main->GamePath = GamePath->text();
     Main->GameEXE = GameEXE->text();
     Main->CompEXE = CompEXE->text();
-    WriteIniString(kSection, "GameINI", bytes(GameINI->text()));
-    Main->GameINI = GameINI->text();
-    WriteIniString(kSection, "UserINI", bytes(UserINI->text()));
-    Main->UserINI = UserINI->text();
-    WriteIniString(kSection, "GameCMD", bytes(GameCmd->text()));
-    Main->GameCmd = GameCmd->text();
-    WriteIniString(kSection, "CompCMD", bytes(CompCmd->text()));
-    Main->CompCmd = CompCmd->text();
-    WriteIniString(kSection, "GameLOG", bytes(GameLog->text()));
-    WriteIniBool(kSection, "CheckAll", CheckAll->isChecked());
-    WriteIniBool(kSection, "PreviewCompile", PreviewCompile->isChecked());
-    WriteIniBool(kSection, "AutoCloseCompile", AutoCloseCompile->isChecked());
-    WriteIniBool(kSection, "AutoSave", AutoSave->isChecked());
-    WriteIniBool(kSection, "AutoLoadProject", AutoLoadProject->isChecked());
-    WriteIniBool(kSection, "AutoExpand", AutoExpand->isChecked());
-    WriteIniBool(kSection, "LimitPopups", LimitPopups->isChecked());
-    WriteIniBool(kSection, "BeQuiet", BeQuiet->isChecked());
-    WriteIniBool(kSection, "MinimizeOnRun", MinimizeOnRun->isChecked());
-    WriteIniBool(kSection, "RestrictTolm", RestrictTolm->isChecked());
-    WriteIniBool(kSection, "AutoExpandClass", AutoExpandClass->isChecked());
-    WriteIniBool(kSection, "AutoRefreshInspector", AutoRefreshInspector->isChecked());
-    saveMemo(defaultPacksFile_, DefaultPacks);
-    saveMemo(newClassFile_, HeaderTemplate);
-    saveTokens();
-    WriteIniBool(kSection, "PerformPreCompile", PerformPreCompile->isChecked());
-    WriteIniBool(kSection, "PerformPostCompile", PerformPostCompile->isChecked());
-    saveMemo(preCompileFile_, PreCompileScript);
-    saveMemo(postCompileFile_, PostCompileScript);
-    WriteIniBool(kSection, "UseVC", UseVC->isChecked());
-    WriteIniString(kSection, "VCWorkspace", bytes(VCWorkspace->text()));
-    WriteIniBool(kSection, "VCUpdatePackage", VCUpdatePackage->isChecked());
-    WriteIniBool(kSection, "VCUpdateClass", VCUpdateClass->isChecked());
-    WriteIniBool(kSection, "SimpleVersioning", SimpleVersioning->isChecked());
-    WriteIniString(kSection, "ChangeList", bytes(ChangeList->text()));
-    WriteIniBool(kSection, "ComplexVersioning", ComplexVersioning->isChecked());
-    WriteIniString(kSection, "VersionDLL", bytes(VersionDLL->text()));
+    const std::vector<Setting> &rows = settings();
+    // Each row in its place, and after it the rows written right after it.
+    std::function<void(const Setting &)> save = [&](const Setting &row) {
+        saveSetting(row);
+        for (const Setting &next : rows)
+            if (next.savedAfter && row.key && std::string_view(next.savedAfter) == row.key)
+                save(next);
+    };
+    for (const Setting &row : rows)
+        if (!row.savedAfter)
+            save(row);
 }
 
 // ---- dependent enables ----------------------------------------------------------------------

@@ -7,7 +7,10 @@
 
 #include <QDialog>
 
+#include <exception>
+#include <memory>
 #include <string>
+#include <vector>
 
 class QCheckBox;
 class QLineEdit;
@@ -17,11 +20,17 @@ class QTabWidget;
 class QToolButton;
 class QTreeWidget;
 class TFileNameEdit;
+namespace Ui {
+class TPrefs;
+}
 
+// The pages and controls are declared in forms/_Prefs.ui; the fields below point at them, so
+// the rest of the program reads the settings by their names without the generated header.
 class TPrefs : public QDialog {
     Q_OBJECT
 public:
     TPrefs();
+    ~TPrefs() override;
 
     void Create();       // runs FormCreate under the creation-error rule
     void FormCreate();   // LoadSettings, then the main window's start-up continuation
@@ -95,14 +104,21 @@ private:
         preCompileFile_{"PreCompile.tolm"}, postCompileFile_{"PostCompile.tolm"};
     QString dataPath(const char *name) const;
     bool loadMemo(DataFile &file, QPlainTextEdit *memo);
+    bool tryLoadMemo(DataFile &file, QPlainTextEdit *memo);
     void saveMemo(DataFile &file, QPlainTextEdit *memo);
     void copyToMain();
-    void buildControls();
-    void buildSystemPage();
-    void buildGeneralPage();
-    void buildTokensPage();
-    void buildScriptsPage();
-    void buildVersionControlPage();
+    // The rows of section "Preferences" (see _Prefs.cpp), and loading and saving one of them.
+    struct Setting;
+    static const std::vector<Setting> &settings();
+    void loadSetting(const Setting &row);
+    void saveSetting(const Setting &row);
+    void setCaptions(); // the check boxes' captions, from the rows
+    // The first data file that failed during LoadSettings, rethrown once the rest is loaded.
+    std::exception_ptr loadError_;
+    void noteLoadError();
+    void styleControls();
+    void setUpFileBoxes();
+    void connectHandlers();
     void setUpFileBox(TFileNameEdit *box, const QString &title, const QString &filter,
                       const QString &defaultExt, bool acceptDrops, bool mustExist);
     void browseFileBox(TFileNameEdit *box);
@@ -121,6 +137,7 @@ private:
         bool mustExist; // only an existing file may be chosen
     };
     std::vector<std::pair<TFileNameEdit *, BrowseSetup>> browseSetups_;
+    std::unique_ptr<Ui::TPrefs> ui;
 
 protected:
     void showEvent(QShowEvent *e) override;

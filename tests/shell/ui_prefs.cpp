@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -92,6 +93,42 @@ TEST_F(Prefs_, OpensOnTheGeneralPageWithItsSevenPages)
     }
 }
 
+TEST_F(Prefs_, CheckBoxesShowTheirCaptions)
+{
+    start();
+    struct Case {
+        QCheckBox *box;
+        const char *caption;
+        bool captionLeft; // the "General" page shows the caption left of the box
+    };
+    const Case cases[] = {
+        {Prefs->CheckAll, "Check All resources for changes", true},
+        {Prefs->PreviewCompile, "Preview Compile Tasklist", true},
+        {Prefs->AutoCloseCompile, "Auto Close Compile Window", true},
+        {Prefs->AutoSave, "Auto-Save workspace and project", true},
+        {Prefs->AutoLoadProject, "Auto Load Last Opened Project", true},
+        {Prefs->AutoExpand, "Auto-Expand Properties List", true},
+        {Prefs->LimitPopups, "Limit Non-Critical Popups", true},
+        {Prefs->BeQuiet, "Silence Message Sounds", true},
+        {Prefs->MinimizeOnRun, "Minimize Editor when running the Game", true},
+        {Prefs->RestrictTolm, "Restrict Tolm to 1 Instance Only", true},
+        {Prefs->AutoExpandClass, "Find Class in Hierarchy when opening", true},
+        {Prefs->AutoRefreshInspector, "Auto-Refresh Inspector When Activated", true},
+        {Prefs->PerformPreCompile, "Perform Pre-Compile Script", false},
+        {Prefs->PerformPostCompile, "Perform Post-Compile Script", false},
+        {Prefs->UseVC, "Open .CPP and .H files in Visual C++ .NET", false},
+        {Prefs->VCUpdatePackage, "Automatically add new packages to solution", false},
+        {Prefs->VCUpdateClass, "Automatically add new classes to their package's solution", false},
+        {Prefs->SimpleVersioning, "Enable  Simple Versioning (Text base Change List)", false},
+        {Prefs->ComplexVersioning, "Enable Versioning DLL", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.box->objectName().toStdString());
+        EXPECT_EQ(c.box->text(), c.caption);
+        EXPECT_EQ(c.box->layoutDirection() == Qt::RightToLeft, c.captionLeft);
+    }
+}
+
 TEST_F(Prefs_, OkStoresTheControlsAndCancelRestoresThem)
 {
     start();
@@ -107,6 +144,27 @@ TEST_F(Prefs_, OkStoresTheControlsAndCancelRestoresThem)
     EXPECT_TRUE(Prefs->CheckAll->isChecked());
     EXPECT_EQ(Prefs->GameCmd->text(), "");
     EXPECT_NE(ini().find("CheckAll=true"), std::string::npos);
+}
+
+// Enter in a text box presses OK, also after the focus has been on another button: it must not
+// cancel the dialog and throw away what was typed.
+TEST_F(Prefs_, EnterInATextBoxPressesOk)
+{
+    start();
+    for (QPushButton *before : {Prefs->Button2, Prefs->Button3}) {
+        SCOPED_TRACE(before->objectName().toStdString());
+        Prefs->show();
+        Prefs->PageControl1->setCurrentIndex(0); // "System Info"
+        before->setFocus();
+        QApplication::processEvents();
+        Prefs->GameCmd->setFocus();
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::focusWidget(), Prefs->GameCmd);
+        Prefs->setResult(-1);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(Prefs->GameCmd, &enter);
+        EXPECT_EQ(Prefs->result(), QDialog::Accepted);
+    }
 }
 
 TEST_F(Prefs_, TogglesEnableTheirDependantsAndColourTheFileBoxes)
