@@ -1,5 +1,5 @@
 // The main window's commands routed to the active editor's text component.
-#include "build/_Errors.h"
+#include "compile/_Errors.h"
 #include "editor/_Editor.h"
 #include "editor/_FindDialogs.h"
 #include "platform/TextComponent.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Every message box, question, file dialog and alert sound of the program goes through this
-// interface. The program installs the desktop implementation; tests install ScriptedMessages and
-// script the answers, so no test ever waits on a modal box.
+// interface. The program installs the desktop implementation (DesktopMessages) at start-up; tests
+// install ScriptedMessages and script the answers, so no test ever waits on a modal box.
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -35,31 +35,11 @@ public:
     // The system sound registered under alias ("SystemHand"), played asynchronously.
     virtual void playAlert(const QString &alias) = 0;
 
+    // The installed implementation; until one is installed, one that writes each message to
+    // standard error and answers No, Cancel or nothing.
     static UserMessages &instance();
     // Installs m (taking ownership); returns the previous one.
     static std::unique_ptr<UserMessages> install(std::unique_ptr<UserMessages> m);
-};
-
-// The desktop implementation: Qt message boxes and file dialogs, the desktop's alert sound.
-class QFileDialog;
-
-class DesktopMessages : public UserMessages {
-public:
-    void showMessage(const QString &text) override;
-    void showError(const QString &text) override;
-    Answer askYesNo(const QString &text) override;
-    Answer askYesNoCancelAll(const QString &text) override;
-    QString openFileName(const QString &caption, const QString &dir, const QString &filter) override;
-    QStringList openFileNames(const QString &caption, const QString &dir,
-                              const QString &filter) override;
-    QString saveFileName(const QString &caption, const QString &initial, const QString &filter,
-                         bool confirmOverwrite = true) override;
-    QString existingDirectory(const QString &caption, const QString &start) override;
-    void playAlert(const QString &alias) override;
-
-    // Sets a file dialog up for a filter list: a filter whose pattern is "*.*" or "*" shows every
-    // file, also those without an extension.
-    static void prepareFileDialog(QFileDialog &dialog, const QString &filter);
 };
 
 // Runs fn and turns an exception into the default error box: no exception crosses an event

@@ -1,11 +1,11 @@
 // The main window's dock sites, dock panels, View toggles and Lock Windows.
 #include "shell/_Main.h"
 
-#include "build/_Errors.h"
-#include "build/_GameLog.h"
 #include "classtree/_ClassByPackage.h"
 #include "classtree/_Hierarchy.h"
 #include "classtree/_SystemPackages.h"
+#include "compile/_Errors.h"
+#include "compile/_GameLog.h"
 #include "editor/_ObjectBrowser.h"
 #include "editor/_SearchLog.h"
 #include "platform/Docking.h"

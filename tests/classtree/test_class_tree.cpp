@@ -362,7 +362,7 @@ TEST(ClassScanFiles, NamesThatAreNotUtf8AreScanned)
         }
     } cleanup{root, pkg};
     put(root + "/Core/Classes/Object.vsc", "class Object;\r\n");
-    put(root + "/Core/Classes/Caf\xe9.vsc", "// \x93caf\xe9\x94\nclass Cafe extends Object;\n");
+    put(root + "/Core/Classes/Caf\xe9.vsc", "// \x93" "caf\xe9\x94\nclass Cafe extends Object;\n");
     put(root + "/" + pkg + "/Classes/Bar.vsc", "class Bar extends Cafe;\r\n");
     ClassTree t;
     std::vector<std::string> log;

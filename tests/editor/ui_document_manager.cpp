@@ -5,6 +5,7 @@
 #include "classtree/_Hierarchy.h"
 #include "editor/_DocumentManager.h"
 #include "editor/_Editor.h"
+#include "platform/DesktopMessages.h"
 #include "platform/FolderWatch.h"
 #include "platform/TabStrip.h"
 #include "platform/TextComponent.h"

@@ -74,9 +74,10 @@ TEST(FileWrites, AWriteThatCannotFinishLeavesTheFileAndSaysWhy)
             ok = c.write(target, src, reason);
         }
         EXPECT_FALSE(ok) << "a cut-short write is not a save";
-        if (c.givesReason)
+        if (c.givesReason) {
             EXPECT_TRUE(reason.contains(QString::fromLocal8Bit(std::strerror(EFBIG))))
                 << reason.toStdString();
+        }
         EXPECT_EQ(bytesOf(target), old);
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{"Source.vsc", "Target.vsc"}))
             << "no temporary file is left behind";

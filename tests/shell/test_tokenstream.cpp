@@ -372,8 +372,9 @@ TEST(TokenStream, DamagedStreamsRaiseTheReadErrorAndKeepWhatWasRead)
             EXPECT_STREQ(e.what(), "Stream read error");
         }
         EXPECT_EQ(t.items.size(), c.itemsKept);
-        if (t.items.size() > 1)
+        if (t.items.size() > 1) {
             EXPECT_NE(t.items[1].text, "OLD") << "the list was emptied before reading";
+        }
     }
     EXPECT_EQ(read(good).items.size(), 3u);
     // Just within the depth limit a nested tree reads.

@@ -2,10 +2,10 @@
 // the real windows under offscreen.
 #include "ShellFixture.h"
 
-#include "build/_Errors.h"
-#include "build/_GameLog.h"
 #include "classtree/_ClassByPackage.h"
 #include "classtree/_Hierarchy.h"
+#include "compile/_Errors.h"
+#include "compile/_GameLog.h"
 #include "editor/_ObjectBrowser.h"
 #include "platform/Docking.h"
 #include "shell/_Browser.h"

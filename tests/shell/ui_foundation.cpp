@@ -1,16 +1,16 @@
 // Start-up, the layout store and shut-down, against the real windows under offscreen.
 #include "ShellFixture.h"
 
-#include "build/_Errors.h"
-#include "build/_GameLog.h"
 #include "classtree/_Hierarchy.h"
+#include "compile/_Errors.h"
+#include "compile/_GameLog.h"
+#include "editor/_FindInFiles.h"
 #include "editor/_ObjectBrowser.h"
 #include "platform/IniFile.h"
 #include "shell/_Browser.h"
 #include "shell/_Loading.h"
 #include "shell/_OutputLog.h"
 #include "shell/_Prefs.h"
-#include "editor/_FindInFiles.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -136,8 +136,9 @@ TEST_F(Fixture, WindowsAreCreatedInTheirOrderAndStartUpRunsInsidePrefs)
     QStringList steps;
     StartupTrace = [&](const QString &s) {
         steps << s;
-        if (s == "packages loaded")
+        if (s == "packages loaded") {
             EXPECT_EQ(FindInFiles, nullptr) << "start-up runs before the last four windows exist";
+        }
     };
     start();
     StartupTrace = nullptr;
@@ -309,8 +310,9 @@ TEST_F(Fixture, MessageHelpersFollowLimitPopupsAndBeQuiet)
             Prefs->ShowError("fail");
         EXPECT_EQ(msgs->texts("message").size(), c.boxes) << c.limit << c.quiet << c.info;
         EXPECT_EQ(msgs->alerts.size(), c.sounds) << c.limit << c.quiet << c.info;
-        if (c.sounds)
+        if (c.sounds) {
             EXPECT_EQ(msgs->alerts.first(), "SystemHand");
+        }
     }
 }
 
@@ -429,8 +431,9 @@ TEST_F(Fixture, AStartUpStoppedByAnErrorLosesNothingAtShutDown)
         for (const char *section : {"Hierarchy", "GameLog", "Browser"})
             EXPECT_EQ(file.readString(section, "Visible", ""), "true") << section;
         EXPECT_EQ(file.readString("ClassByPackage", "Visible", "false"), "false");
-        if (std::string(c.name) == "damaged token file")
+        if (std::string(c.name) == "damaged token file") {
             EXPECT_EQ(readFile(tolmDir() + "/Tokens.tolm"), damagedTokens);
+        }
         stop();
     }
 }

@@ -161,8 +161,9 @@ TEST_F(Fixture, ToolBarsShowTheirButtonsAndBoxesInOrderWithPictures)
         EXPECT_FALSE(bars[i].bar->isMovable());
         EXPECT_EQ(bars[i].bar->toolButtonStyle(), Qt::ToolButtonIconOnly);
         for (QAction *a : bars[i].bar->actions())
-            if (!a->isSeparator() && !qobject_cast<QWidgetAction *>(a))
+            if (!a->isSeparator() && !qobject_cast<QWidgetAction *>(a)) {
                 EXPECT_FALSE(a->icon().isNull()) << a->objectName().toStdString();
+            }
     }
     // The search box keeps its list empty; the compile mode starts at "Release Mode".
     EXPECT_TRUE(Main->ComboBox1->isEditable());

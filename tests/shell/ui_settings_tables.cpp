@@ -38,7 +38,7 @@ struct Expected {
     const char *key;
     const char *def;      // nullptr: the default leaves the value as the window system put it
     const char *changed;
-    std::function<std::string()> live;
+    std::function<std::string()> live = {};
 };
 
 // Preferences: the control named like the key (letter case aside).
@@ -200,8 +200,9 @@ TEST_F(SettingsTables, DefaultsSaveInOrderAndStoredValuesReachTheControls)
     Main->Documents().SetUpDocumentManager(); // reads the editor options, as the first editor opened does
     for (const Section &s : sections())
         for (const Expected &e : s.keys)
-            if (e.def)
+            if (e.def) {
                 EXPECT_EQ(e.live(), e.def) << "default of " << s.name << "." << e.key;
+            }
 
     Main->SaveMainSettings();
     Prefs->SaveSettings();
@@ -213,8 +214,9 @@ TEST_F(SettingsTables, DefaultsSaveInOrderAndStoredValuesReachTheControls)
         ASSERT_EQ(written.size(), s.keys.size()) << saved;
         for (size_t i = 0; i < written.size(); ++i) {
             EXPECT_EQ(written[i].first, s.keys[i].key) << "key number " << i + 1;
-            if (s.keys[i].def)
+            if (s.keys[i].def) {
                 EXPECT_EQ(written[i].second, s.keys[i].def) << s.keys[i].key;
+            }
         }
     }
     stop();
@@ -238,8 +240,9 @@ TEST_F(SettingsTables, DefaultsSaveInOrderAndStoredValuesReachTheControls)
     Main->Documents().SetUpDocumentManager();
     for (const Section &s : sections())
         for (const Expected &e : s.keys)
-            if (!isMaximized(e))
+            if (!isMaximized(e)) {
                 EXPECT_EQ(e.live(), e.changed) << "stored " << s.name << "." << e.key;
+            }
 
     IniFile(iniPath()).writeString("Main", "Maximized", "true");
     Main->LoadMainSettings();

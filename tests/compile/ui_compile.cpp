@@ -1,17 +1,17 @@
 // The compile window, the errors window and the game-log window against the real windows, on a
 // copy of the sample game with its stand-in compiler.
-#include "BuildTestUtil.h"
+#include "CompileTestUtil.h"
 #include "ShellFixture.h"
 
-#include "build/LogFileColouring.h"
-#include "build/_Compile.h"
-#include "build/_Errors.h"
-#include "build/_GameLog.h"
-#include "build/_rebuild.h"
+#include "compile/LogFileColouring.h"
+#include "compile/_Compile.h"
+#include "compile/_Errors.h"
+#include "compile/_GameLog.h"
+#include "compile/_rebuild.h"
 #include "editor/_Editor.h"
+#include "platform/DosDate.h"
 #include "platform/FileNameEdit.h"
 #include "platform/TextComponent.h"
-#include "platform/DosDate.h"
 #include "shell/_OutputLog.h"
 #include "shell/_Prefs.h"
 
@@ -33,8 +33,8 @@
 
 #include <algorithm>
 
-using buildtest::setMTime;
-using buildtest::writeBytes;
+using compiletest::setMTime;
+using compiletest::writeBytes;
 
 namespace {
 
@@ -138,8 +138,8 @@ TEST_F(CompileUi, CleanRunClosesByItselfWithAutoCloseAndPreviewCancelTouchesNoth
 
 TEST_F(CompileUi, ClosingTheProgramDuringARunEndsTheRunAndASecondCompileIsRefused)
 {
-    buildtest::writeScript(game + "/System/Zund.exe",
-                           "printf 'Parsing Slow\\r\\n'\nsleep 30\nprintf 'late\\r\\n'\n");
+    compiletest::writeScript(game + "/System/Zund.exe",
+                             "printf 'Parsing Slow\\r\\n'\nsleep 30\nprintf 'late\\r\\n'\n");
     touch("Ravenfall/Classes/RavenHUD.vsc");
     bool secondRefused = false;
     QTimer::singleShot(300, [&] {
@@ -183,7 +183,7 @@ TEST_F(CompileUi, GameLogLoadsColoursAndReloadsOnChange)
     EXPECT_EQ(seen & 0x1e, 0x1e); // the sample log holds all four kinds
 
     // A write within the same date slot is not missed.
-    const time_t t = buildtest::mtimeOf(log);
+    const time_t t = compiletest::mtimeOf(log);
     writeBytes(log, bytes + "ScriptLog: one more\r\n");
     setMTime(log, t);
     GameLog->Timer1Timer();
@@ -342,9 +342,9 @@ TEST_F(CompileUi, AFloodOfOutputReachesTheOutputWindowInBoundedPortions)
     for (int i = 0; i < 100000; ++i)
         lines += "compiling Class" + std::to_string(i) + "\r\n";
     writeBytes(game + "/System/flood.txt", lines);
-    buildtest::writeScript(game + "/System/Zund.exe",
-                           "d=$(dirname \"$0\")\ncat \"$d/flood.txt\"\n"
-                           ": > \"$d/Ravenfall.vlp\"\n: > \"$d/MoorTools.vlp\"\n");
+    compiletest::writeScript(game + "/System/Zund.exe",
+                             "d=$(dirname \"$0\")\ncat \"$d/flood.txt\"\n"
+                             ": > \"$d/Ravenfall.vlp\"\n: > \"$d/MoorTools.vlp\"\n");
     touch("Ravenfall/Classes/RavenHUD.vsc");
     int passes = 0, lastCount = OutputLog->Output->blockCount(), largestStep = 0;
     QTimer tick;
@@ -366,8 +366,8 @@ TEST_F(CompileUi, AFloodOfOutputReachesTheOutputWindowInBoundedPortions)
 
 TEST_F(CompileUi, CompilerTextIsPlainText)
 {
-    buildtest::writeScript(game + "/System/Zund.exe",
-                           "printf '<b>bold</b>\\r\\nA.vsc(1) : Error, <i>x</i>\\r\\n'\n");
+    compiletest::writeScript(game + "/System/Zund.exe",
+                             "printf '<b>bold</b>\\r\\nA.vsc(1) : Error, <i>x</i>\\r\\n'\n");
     touch("Ravenfall/Classes/RavenHUD.vsc");
     Main->Compile1->trigger();
     EXPECT_EQ(Compile->Status->text(), " <i>x</i>");
@@ -377,3 +377,16 @@ TEST_F(CompileUi, CompilerTextIsPlainText)
 }
 
 } // namespace
+
+// The game log's line classes, which its colouring paints.
+TEST(LogFileColouring, LinePrefixes)
+{
+    using namespace LogFileColouring;
+    EXPECT_EQ(styleOfLine("ScriptLog: hello"), ScriptLog);
+    EXPECT_EQ(styleOfLine("ScriptWarning: Accessed None"), ScriptWarning);
+    EXPECT_EQ(styleOfLine("Warning: texture"), Warning);
+    EXPECT_EQ(styleOfLine("Log: Startup"), Ordinary);
+    EXPECT_EQ(styleOfLine(" ScriptLog: indented"), Ordinary);
+    EXPECT_EQ(styleOfLine("scriptlog: lower"), Ordinary);
+    EXPECT_EQ(styleOfLine(""), Ordinary);
+}

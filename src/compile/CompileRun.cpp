@@ -1,7 +1,7 @@
-#include "build/CompileRun.h"
+#include "compile/CompileRun.h"
 
-#include "build/OutOfDate.h"
 #include "classtree/EditPackages.h"
+#include "compile/OutOfDate.h"
 #include "platform/FileSystem.h"
 
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "build/CompilerOutput.h"
+#include "compile/CompilerOutput.h"
 
 namespace {
 constexpr std::string_view Dashes = "--------------------"; // 20

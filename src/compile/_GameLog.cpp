@@ -1,6 +1,6 @@
-#include "build/_GameLog.h"
+#include "compile/_GameLog.h"
 
-#include "build/LogFileColouring.h"
+#include "compile/LogFileColouring.h"
 #include "platform/DosDate.h"
 #include "platform/FileNameEdit.h"
 #include "platform/FileSystem.h"

@@ -3,8 +3,8 @@
 // find the compiler, back up and delete the stale compiled packages, run the compiler and
 // classify its output. The compile window is the host: it supplies the program's services and
 // shows what the run reports.
-#include "build/CompilerOutput.h"
-#include "build/ConsoleApp.h"
+#include "compile/CompilerOutput.h"
+#include "compile/ConsoleApp.h"
 
 #include <QString>
 

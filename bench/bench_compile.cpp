@@ -1,10 +1,10 @@
 // The compile run's hot paths: the compiler's output through the line assembly and the
 // classification, the out-of-date walk over a large game, and how often the real compile window
 // lets the event loop run while a fast compiler floods it with lines.
-#include "build/CompilerOutput.h"
-#include "build/ConsoleApp.h"
-#include "build/OutOfDate.h"
-#include "build/_Compile.h"
+#include "compile/CompilerOutput.h"
+#include "compile/ConsoleApp.h"
+#include "compile/OutOfDate.h"
+#include "compile/_Compile.h"
 #include "platform/FileSystem.h"
 #include "platform/ScriptedMessages.h"
 #include "shell/_Application.h"

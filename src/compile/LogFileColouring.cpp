@@ -1,4 +1,4 @@
-#include "build/LogFileColouring.h"
+#include "compile/LogFileColouring.h"
 #include "platform/Fonts.h"
 
 #include <Qsci/qsciscintilla.h>

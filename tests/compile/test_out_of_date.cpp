@@ -1,14 +1,14 @@
 // File dates and the out-of-date test over a small game folder.
-#include "BuildTestUtil.h"
+#include "CompileTestUtil.h"
 
-#include "build/OutOfDate.h"
+#include "compile/OutOfDate.h"
 #include "platform/DosDate.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-using buildtest::setMTime;
-using buildtest::writeBytes;
+using compiletest::setMTime;
+using compiletest::writeBytes;
 
 namespace {
 time_t localTime(int y, int mo, int d, int h, int mi, int s)

@@ -1,7 +1,6 @@
 // The classification of compiler lines and what the compile window keeps of them.
-#include "build/CompilerOutput.h"
-#include "build/GameLogPoll.h"
-#include "build/LogFileColouring.h"
+#include "compile/CompilerOutput.h"
+#include "compile/GameLogPoll.h"
 
 #include <gtest/gtest.h>
 
@@ -81,16 +80,4 @@ TEST(GameLogPoll, Decisions)
     EXPECT_TRUE(poll.shouldLoad(true, false, 100, 14));   // grew within the same date slot
     EXPECT_TRUE(poll.shouldLoad(true, false, 98, 10));    // an earlier date reloads too
     EXPECT_FALSE(poll.shouldLoad(true, false, -1, -1));   // vanished: the text stays
-}
-
-TEST(LogFileColouring, LinePrefixes)
-{
-    using namespace LogFileColouring;
-    EXPECT_EQ(styleOfLine("ScriptLog: hello"), ScriptLog);
-    EXPECT_EQ(styleOfLine("ScriptWarning: Accessed None"), ScriptWarning);
-    EXPECT_EQ(styleOfLine("Warning: texture"), Warning);
-    EXPECT_EQ(styleOfLine("Log: Startup"), Ordinary);
-    EXPECT_EQ(styleOfLine(" ScriptLog: indented"), Ordinary);
-    EXPECT_EQ(styleOfLine("scriptlog: lower"), Ordinary);
-    EXPECT_EQ(styleOfLine(""), Ordinary);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The Game Log window: the game's log file, coloured by its line prefixes, reloaded by a 500 ms
 // poll whenever the file's date or size changed.
-#include "build/GameLogPoll.h"
+#include "compile/GameLogPoll.h"
 #include "shell/_ToolForm.h"
 
 #include <string>

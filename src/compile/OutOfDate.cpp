@@ -1,4 +1,4 @@
-#include "build/OutOfDate.h"
+#include "compile/OutOfDate.h"
 
 #include "platform/DosDate.h"
 #include "platform/FileSystem.h"

@@ -1,9 +1,9 @@
-#include "build/_Compile.h"
+#include "compile/_Compile.h"
 
-#include "build/_Errors.h"
-#include "build/_rebuild.h"
 #include "classtree/EditPackages.h"
 #include "classtree/_SystemPackages.h"
+#include "compile/_Errors.h"
+#include "compile/_rebuild.h"
 #include "platform/FileSystem.h"
 #include "platform/UserMessages.h"
 #include "shell/_Main.h"

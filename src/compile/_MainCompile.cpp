@@ -1,5 +1,5 @@
 // The main window's commands that belong to the compile run.
-#include "build/_Compile.h"
+#include "compile/_Compile.h"
 #include "shell/_Main.h"
 
 void TMain::Compile1Click()

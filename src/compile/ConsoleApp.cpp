@@ -1,4 +1,4 @@
-#include "build/ConsoleApp.h"
+#include "compile/ConsoleApp.h"
 
 #include "platform/ConsoleProcess.h"
 #include "platform/Errors.h"
@@ -154,7 +154,7 @@ void checkStartable(const std::string &path, const std::string &searchPath)
     if (endsInCr) {
         const std::string why = " ends in a carriage return (the script has CR LF line ends)";
         // The carriage return sticks to the last word of the line.
-        if (argument.isEmpty() || !envProgram.isEmpty() && envProgram == argument)
+        if (argument.isEmpty() || (!envProgram.isEmpty() && envProgram == argument))
             throw EError("Could not find file " + named.toStdString() + ": the first line of " +
                          path + why);
         throw EError("Could not start " + path + ": its first line" + why);

@@ -1,4 +1,4 @@
-#include "build/_rebuild.h"
+#include "compile/_rebuild.h"
 
 #include "shell/_Main.h"
 

@@ -1,4 +1,4 @@
-#include "build/_Errors.h"
+#include "compile/_Errors.h"
 #include "platform/Fonts.h"
 
 #include "shell/_Main.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The compile window: runs the compile of the out-of-date packages and shows its progress, the
 // error and warning counts and the outcome.
-#include "build/CompileRun.h"
+#include "compile/CompileRun.h"
 
 #include <QDialog>
 #include <QElapsedTimer>

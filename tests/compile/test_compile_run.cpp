@@ -1,9 +1,9 @@
 // The compile run's flow against a recording host and stand-in compilers.
-#include "BuildTestUtil.h"
+#include "CompileTestUtil.h"
 
-#include "build/CompileRun.h"
-#include "build/OutOfDate.h"
 #include "classtree/EditPackages.h"
+#include "compile/CompileRun.h"
+#include "compile/OutOfDate.h"
 #include "platform/FileSystem.h"
 
 #include <QDirIterator>
@@ -11,9 +11,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-using buildtest::setMTime;
-using buildtest::writeBytes;
-using buildtest::writeScript;
+using compiletest::setMTime;
+using compiletest::writeBytes;
+using compiletest::writeScript;
 
 namespace {
 
@@ -165,8 +165,8 @@ TEST_F(CompileRunTest, RunsTheCompilerAndClassifiesItsOutput)
                            "started", "finished"}));
     EXPECT_TRUE(QFile::exists(g + "/System/Engine.~vlp"));
     EXPECT_FALSE(QFile::exists(g + "/System/Fresh.~vlp"));
-    EXPECT_EQ(buildtest::mtimeOf(g + "/System/Engine.~vlp"), base);
-    EXPECT_NE(buildtest::mtimeOf(g + "/System/Engine.vlp"), base); // written anew
+    EXPECT_EQ(compiletest::mtimeOf(g + "/System/Engine.~vlp"), base);
+    EXPECT_NE(compiletest::mtimeOf(g + "/System/Engine.vlp"), base); // written anew
     EXPECT_TRUE(QFile::exists(g + "/System/Game.vlp"));
     EXPECT_EQ(host.gaugeMax, 2 + 1 + 2); // Engine's two sources, Fresh's one, two packages
 
@@ -450,7 +450,7 @@ TEST_F(CompileRunTest, SampleGameBackupOrderNonZeroExitAndMissingCompiler)
     EXPECT_EQ(host.events.filter(QRegularExpression("^(backup|delete|started)")),
               (QStringList{"backup Engine.vlp", "backup Ravenfall.vlp", "backup MoorTools.vlp",
                            "delete Engine.vlp", "delete Ravenfall.vlp", "started"}));
-    EXPECT_EQ(buildtest::mtimeOf(g2 + "/System/Engine.~vlp"), base + 100);
+    EXPECT_EQ(compiletest::mtimeOf(g2 + "/System/Engine.~vlp"), base + 100);
     ASSERT_FALSE(host.output.empty());
     EXPECT_EQ(host.output.back(), "Compiler exit code: 3");
     EXPECT_EQ(host.output[host.output.size() - 2], "Failure - 1 error, 1 warning");

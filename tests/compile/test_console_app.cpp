@@ -1,7 +1,7 @@
 // The console runner: line assembly, the command choice and the run of a real child.
-#include "BuildTestUtil.h"
+#include "CompileTestUtil.h"
 
-#include "build/ConsoleApp.h"
+#include "compile/ConsoleApp.h"
 #include "platform/Errors.h"
 
 #include <QTemporaryDir>
@@ -10,8 +10,8 @@
 #include <chrono>
 
 using namespace ConsoleApp;
-using buildtest::writeBytes;
-using buildtest::writeScript;
+using compiletest::writeBytes;
+using compiletest::writeScript;
 
 namespace {
 

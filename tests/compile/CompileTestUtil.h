@@ -1,5 +1,5 @@
 #pragma once
-// Small helpers for the build tests: files with given bytes, modes and time stamps, and scripts.
+// Small helpers for the compile-run tests: files with given bytes, modes and time stamps, and scripts.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <sys/time.h>
 
-namespace buildtest {
+namespace compiletest {
 
 inline void writeBytes(const QString &path, const std::string &bytes)
 {
@@ -38,7 +38,7 @@ inline void writeScript(const QString &path, const std::string &body)
     ::chmod(QFile::encodeName(path).constData(), 0755);
 }
 
-} // namespace buildtest
+} // namespace compiletest
 
 #include <ostream>
 // Readable QString values in test failure messages.
