@@ -1,11 +1,11 @@
 #include "classtree/ClassModifiers.h"
 
 #include "classtree/ClassTree.h"
+#include "platform/AnsiText.h"
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
 #include "platform/LineList.h"
 
-#include <QFile>
 #include <algorithm>
 
 namespace ClassModifiers {
@@ -14,7 +14,7 @@ std::vector<std::string> Load(const QString &path)
 {
     std::string bytes;
     if (!FileSystem::readFile(path, bytes))
-        throw EFileError("Cannot open file " + QFile::encodeName(path).toStdString());
+        throw EFileError("Cannot open file " + AnsiText::nameToBytes(path));
     return LineList::split(bytes);
 }
 

@@ -1,22 +1,21 @@
 #include "classtree/ClassScan.h"
 #include "classtree/EditPackages.h"
 
+#include "platform/AnsiText.h"
 #include "platform/FileSystem.h"
-
-#include <QFile>
 
 namespace ClassScan {
 
 std::string ClassesFolderAt(const QString &gamePath, const std::string &package)
 {
     // On the names' bytes: a package folder whose name is not valid UTF-8 is found as well.
-    const std::string pkgDir = FileSystem::resolveName(QFile::encodeName(gamePath).toStdString(), package);
+    const std::string pkgDir = FileSystem::resolveName(AnsiText::pathToBytes(gamePath), package);
     return FileSystem::resolveName(pkgDir, "Classes");
 }
 
 QString ClassesFolder(const QString &gamePath, const std::string &package)
 {
-    return QFile::decodeName(QByteArray::fromStdString(ClassesFolderAt(gamePath, package)));
+    return AnsiText::pathFromBytes(ClassesFolderAt(gamePath, package));
 }
 
 ClassNode *AddClass(ClassTree &tree, const std::string &package, const std::string &fileName,
@@ -47,7 +46,7 @@ ClassNode *AddClass(ClassTree &tree, const std::string &package, const std::stri
 void AddClassFile(ClassTree &tree, const std::string &package, const QString &fileName,
                   const Hooks &hooks)
 {
-    AddClassFileAt(tree, package, QFile::encodeName(fileName).toStdString(), hooks);
+    AddClassFileAt(tree, package, AnsiText::pathToBytes(fileName), hooks);
 }
 
 void AddClassFileAt(ClassTree &tree, const std::string &package, const std::string &path,

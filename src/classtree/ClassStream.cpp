@@ -1,5 +1,6 @@
 #include "classtree/ClassStream.h"
 
+#include "platform/AnsiText.h"
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
 
@@ -316,7 +317,7 @@ void SaveToFile(const ClassTree &tree, const QString &path)
 
 void LoadFromFile(ClassTree &tree, const QString &path)
 {
-    const std::string name = FileSystem::storedPath(path);
+    const std::string name = AnsiText::pathToBytes(path);
     const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     struct stat st;
     if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

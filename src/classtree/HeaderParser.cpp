@@ -1,9 +1,8 @@
 #include "classtree/HeaderParser.h"
 
+#include "platform/AnsiText.h"
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
-
-#include <QFile>
 
 #include <sys/stat.h>
 
@@ -111,7 +110,7 @@ Names ParseClassHeaderText(const std::string &bytes)
 
 Names ParseClassHeader(const QString &fileName)
 {
-    return ParseClassHeaderAt(QFile::encodeName(fileName).toStdString());
+    return ParseClassHeaderAt(AnsiText::pathToBytes(fileName));
 }
 
 Names ParseClassHeaderAt(const std::string &path)

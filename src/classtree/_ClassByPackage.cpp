@@ -2,6 +2,7 @@
 
 #include "classtree/ClassTree.h"
 #include "classtree/_Hierarchy.h"
+#include "platform/AnsiText.h"
 #include "platform/TreeExpand.h"
 #include "platform/UserMessages.h"
 #include "shell/_Main.h"
@@ -21,10 +22,6 @@
 TClassByPackage *ClassByPackage = nullptr;
 
 namespace {
-QString display(const std::string &bytes)
-{
-    return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
-}
 } // namespace
 
 TClassByPackage::TClassByPackage() : TToolForm("Class by Package List", 29, "Package", "ClassByPackage", 2)
@@ -118,8 +115,8 @@ void TClassByPackage::FillFromTree(const ClassTree &tree)
     for (const ClassNode *n : tree.PreOrder()) {
         auto [it, added] = byName.try_emplace(n->PackageName(), groups.size());
         if (added)
-            groups.push_back({display(n->PackageName()), {}});
-        groups[it->second].classes.push_back(display(n->ClassName()));
+            groups.push_back({AnsiText::fromBytes(n->PackageName()), {}});
+        groups[it->second].classes.push_back(AnsiText::fromBytes(n->ClassName()));
     }
     QCollator coll(QLocale::system());
     coll.setCaseSensitivity(Qt::CaseSensitive);
@@ -151,8 +148,8 @@ void TClassByPackage::ClassByPackageDblClick()
         return;
     if (!Hierarchy)
         return;
-    const QByteArray name = sel.first()->text(0).toLatin1();
-    const ClassNode *n = Hierarchy->ClassTree.Item(Hierarchy->FindClass(name.toStdString(), std::string()));
+    const std::string name = AnsiText::toBytes(sel.first()->text(0));
+    const ClassNode *n = Hierarchy->ClassTree.Item(Hierarchy->FindClass(name, std::string()));
     if (n)
         OpenClassFile(n->FileName());
 }

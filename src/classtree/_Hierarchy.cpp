@@ -4,6 +4,7 @@
 #include "classtree/ClassStream.h"
 #include "classtree/_ClassByPackage.h"
 #include "classtree/_SystemPackages.h"
+#include "platform/AnsiText.h"
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
 #include "platform/TreeExpand.h"
@@ -35,11 +36,6 @@ namespace {
 
 enum Role { RoleClassName = Qt::UserRole, RoleParentName, RoleFileName, RolePackageName };
 
-QString display(const std::string &bytes)
-{
-    return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
-}
-
 std::string roleBytes(const QTreeWidgetItem *item, int role)
 {
     return item ? item->data(0, role).toByteArray().toStdString() : std::string();
@@ -67,7 +63,7 @@ void logLines(const QStringList &lines)
 // The view's copy of a model node: its text and the four class strings.
 QTreeWidgetItem *copyNode(const ClassNode *n)
 {
-    auto *item = new QTreeWidgetItem(QStringList{display(n->Text())});
+    auto *item = new QTreeWidgetItem(QStringList{AnsiText::fromBytes(n->Text())});
     item->setData(0, RoleClassName, QByteArray::fromStdString(n->ClassName()));
     item->setData(0, RoleParentName, QByteArray::fromStdString(n->ParentName()));
     item->setData(0, RoleFileName, QByteArray::fromStdString(n->FileName()));
@@ -79,7 +75,7 @@ QTreeWidgetItem *copyNode(const ClassNode *n)
 
 void OpenClassFile(const std::string &fileName)
 {
-    const QString path = QFile::decodeName(QByteArray::fromStdString(fileName));
+    const QString path = AnsiText::pathFromBytes(fileName);
     if (Hierarchy && Hierarchy->OpenFileFn)
         Hierarchy->OpenFileFn(path);
     else if (Main)
@@ -281,15 +277,15 @@ void THierarchy::RebuildHierarchy()
         ClassView->clear();
         cleared = true;
         ClassScan::Hooks hooks;
-        hooks.log = [&parsed](const std::string &s) { parsed.append(display(s)); };
+        hooks.log = [&parsed](const std::string &s) { parsed.append(AnsiText::fromBytes(s)); };
         hooks.showInfo = [&parsed](const std::string &s) {
             // A message box lets the window paint: the lines so far are shown first.
             logLines(parsed);
             parsed.clear();
             if (Prefs)
-                Prefs->ShowInfo(display(s));
+                Prefs->ShowInfo(AnsiText::fromBytes(s));
             else
-                UserMessages::instance().showMessage(display(s));
+                UserMessages::instance().showMessage(AnsiText::fromBytes(s));
         };
         const std::vector<std::string> packages =
             SystemPackages ? SystemPackages->EditPackNames() : std::vector<std::string>();
@@ -335,7 +331,7 @@ void THierarchy::ReparseClass(int position)
 
 QString THierarchy::DescribeClass(int position) const
 {
-    return display(ClassScan::DescribeClass(ClassTree, position));
+    return AnsiText::fromBytes(ClassScan::DescribeClass(ClassTree, position));
 }
 
 // ---- the view ------------------------------------------------------------------------------
@@ -408,13 +404,15 @@ void THierarchy::ActorsOnlyClick()
 void THierarchy::ClassViewMouseMove(const QPoint &pos)
 {
     if (QTreeWidgetItem *item = ClassView->itemAt(pos))
-        StatusPanel0->setText(display(NodePackageName(item) + "." + NodeClassName(item)));
+        StatusPanel0->setText(
+            AnsiText::fromBytes(NodePackageName(item) + "." + NodeClassName(item)));
 }
 
 void THierarchy::ClassViewChange()
 {
     const auto sel = ClassView->selectedItems();
-    StatusPanel1->setText(sel.isEmpty() ? QString() : display(NodeClassName(sel.first())));
+    StatusPanel1->setText(sel.isEmpty() ? QString()
+                                        : AnsiText::fromBytes(NodeClassName(sel.first())));
 }
 
 void THierarchy::ClassViewDblClick(QTreeWidgetItem *item)

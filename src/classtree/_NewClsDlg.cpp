@@ -3,6 +3,7 @@
 #include "classtree/ClassModifiers.h"
 #include "classtree/_Hierarchy.h"
 #include "classtree/_SystemPackages.h"
+#include "platform/AnsiText.h"
 #include "platform/UserMessages.h"
 #include "shell/_Main.h"
 #include "ui__NewClsDlg.h"
@@ -20,17 +21,12 @@ TNewClsDlg *NewClsDlg = nullptr;
 
 namespace {
 
-QString display(const std::string &bytes)
-{
-    return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
-}
-
 QStringList displayList(const std::vector<std::string> &entries)
 {
     QStringList out;
     out.reserve(qsizetype(entries.size()));
     for (const std::string &e : entries)
-        out << display(e);
+        out << AnsiText::fromBytes(e);
     return out;
 }
 
@@ -88,7 +84,7 @@ void TNewClsDlg::FormCreate()
     // Read once for the whole run.
     const auto modifiers = ::ClassModifiers::Load(Main->TolmDir() + "/ClassModifiers.tolm");
     for (const std::string &m : modifiers) {
-        auto *item = new QListWidgetItem(display(m), ClassModifiers);
+        auto *item = new QListWidgetItem(AnsiText::fromBytes(m), ClassModifiers);
         item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled | Qt::ItemIsSelectable);
         item->setCheckState(Qt::Unchecked);
     }
@@ -110,9 +106,10 @@ void TNewClsDlg::Setup(const std::string &package, const std::string &parent)
         packs = SystemPackages->EditPackNames();
     ::ClassModifiers::SortEntries(packs);
     refill(Package, packs);
-    Package->setEditText(display(package));
+    Package->setEditText(AnsiText::fromBytes(package));
 
-    ParentClass->setEditText(display(parent.empty() ? std::string("Engine.Actor") : parent));
+    ParentClass->setEditText(
+        AnsiText::fromBytes(parent.empty() ? std::string("Engine.Actor") : parent));
     Button1->setEnabled(false);
 }
 

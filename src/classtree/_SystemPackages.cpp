@@ -1,12 +1,12 @@
 #include "classtree/_SystemPackages.h"
 
 #include "classtree/EditPackages.h"
+#include "platform/AnsiText.h"
 #include "platform/FileSystem.h"
 #include "shell/_Main.h"
 
 #include <QDateTime>
 #include <QEvent>
-#include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
@@ -19,11 +19,6 @@
 TSystemPackages *SystemPackages = nullptr;
 
 namespace {
-
-QString display(const std::string &bytes)
-{
-    return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
-}
 
 // Only the first column is edited in place.
 class FirstColumnDelegate : public QStyledItemDelegate {
@@ -162,7 +157,7 @@ QString TSystemPackages::GameIniPath()
 QString TSystemPackages::CompiledPackagePath(const std::string &name)
 {
     const QString sys = FileSystem::resolve(Main->GamePath, "System");
-    return FileSystem::resolve(sys, QFile::decodeName(QByteArray::fromStdString(name)) + ".vlp");
+    return FileSystem::resolve(sys, AnsiText::pathFromBytes(name) + ".vlp");
 }
 
 QString TSystemPackages::CompileDateText(const QDateTime &t)
@@ -190,7 +185,7 @@ void TSystemPackages::FillEditPacks()
 {
     for (const std::string &name : PackageList) {
         const QFileInfo vlp(CompiledPackagePath(name));
-        addRow(EditPacks, display(name),
+        addRow(EditPacks, AnsiText::fromBytes(name),
                vlp.exists() ? CompileDateText(vlp.lastModified()) : QString("[ Not Compiled ]"));
     }
 }
@@ -200,7 +195,7 @@ void TSystemPackages::FillAvailablePackages()
     AvailablePackages->clear();
     // On the names' bytes, so a name that is not valid UTF-8 is listed (as Latin-1) and its
     // sources are found.
-    const std::string gamePath = QFile::encodeName(Main->GamePath).toStdString();
+    const std::string gamePath = AnsiText::pathToBytes(Main->GamePath);
     const std::string sys = FileSystem::resolveName(gamePath, "System");
     for (const std::string &entry : FileSystem::listNames(sys, FileSystem::ListKind::All)) {
         const size_t dot = entry.rfind('.');
@@ -208,7 +203,7 @@ void TSystemPackages::FillAvailablePackages()
             continue;
         const std::string name = entry.substr(0, dot);
         const std::string src = FileSystem::resolveName(FileSystem::resolveName(gamePath, name), "Classes");
-        addRow(AvailablePackages, FileSystem::displayName(name),
+        addRow(AvailablePackages, AnsiText::pathFromBytes(name),
                FileSystem::isDirAt(src) ? QString("Yes") : QString("   "));
     }
 }
@@ -226,6 +221,6 @@ std::vector<std::string> TSystemPackages::EditPackNames() const
 {
     std::vector<std::string> out;
     for (int i = 0; i < EditPacks->topLevelItemCount(); ++i)
-        out.push_back(EditPacks->topLevelItem(i)->text(0).toLatin1().toStdString());
+        out.push_back(AnsiText::toBytes(EditPacks->topLevelItem(i)->text(0)));
     return out;
 }

@@ -2,16 +2,8 @@
 
 #include "classtree/EditPackages.h"
 #include "compile/OutOfDate.h"
+#include "platform/AnsiText.h"
 #include "platform/FileSystem.h"
-
-#include <QFile>
-
-namespace {
-QString latin1(const std::string &s)
-{
-    return QString::fromLatin1(s.data(), qsizetype(s.size()));
-}
-} // namespace
 
 std::vector<std::string> CompileRun::compilerArguments(const CompileSettings &s)
 {
@@ -29,7 +21,7 @@ std::vector<std::string> CompileRun::compilerArguments(const CompileSettings &s)
 
 QString CompileRun::commandText(const CompileSettings &s)
 {
-    QString params = s.compCmd.empty() ? QString("make") : "make " + latin1(s.compCmd);
+    QString params = s.compCmd.empty() ? QString("make") : "make " + AnsiText::fromBytes(s.compCmd);
     if (s.noBind)
         params += " -NoBind -Silent";
     if (s.debug)
@@ -55,7 +47,7 @@ CompileRun::Outcome CompileRun::run(const CompileSettings &s)
     for (const std::string &p : packages) {
         // A name from the game's ini becomes part of a path that is deleted.
         if (!EditPackages::IsSafeName(p)) {
-            host_.logStatus("Skipping package with an unusable name: " + latin1(p));
+            host_.logStatus("Skipping package with an unusable name: " + AnsiText::fromBytes(p));
             continue;
         }
         if (OutOfDate::packageNeedsRebuild(check, p))
@@ -74,7 +66,7 @@ CompileRun::Outcome CompileRun::run(const CompileSettings &s)
         FileSystem::resolve(FileSystem::resolve(s.gamePath, "System"), "Zund.exe");
     ConsoleApp::Command cmd;
     try {
-        cmd = ConsoleApp::chooseCommand(QFile::encodeName(compiler).toStdString(),
+        cmd = ConsoleApp::chooseCommand(AnsiText::pathToBytes(compiler),
                                         compilerArguments(s));
     } catch (const std::exception &e) {
         host_.showException(e);
@@ -146,7 +138,8 @@ CompileRun::Outcome CompileRun::run(const CompileSettings &s)
     }
 
     const bool failed = !state_.errors.empty() || !exitLine.isEmpty();
-    const QString status = !state_.errors.empty() ? latin1(state_.firstErrorText()) : exitLine;
+    const QString status =
+        !state_.errors.empty() ? AnsiText::fromBytes(state_.firstErrorText()) : exitLine;
     host_.finished(failed, state_, status);
     return failed ? Outcome::Failed : Outcome::Succeeded;
 }

@@ -1,5 +1,6 @@
 #include "compile/ConsoleApp.h"
 
+#include "platform/AnsiText.h"
 #include "platform/ConsoleProcess.h"
 #include "platform/Errors.h"
 #include "platform/ExeImage.h"
@@ -74,7 +75,7 @@ QString lookIn(const QString &dir, const QString &name)
 
 QString search(const std::string &fileName, const std::string &searchPath, bool addExe)
 {
-    QString name = QFile::decodeName(QByteArray::fromStdString(fileName));
+    QString name = AnsiText::pathFromBytes(fileName);
     QStringList candidates;
     if (addExe)
         candidates << name + ".exe";
@@ -88,7 +89,7 @@ QString search(const std::string &fileName, const std::string &searchPath, bool 
             continue;
         }
         QStringList dirs{"."};
-        for (const QString &d : QFile::decodeName(QByteArray::fromStdString(searchPath)).split(':'))
+        for (const QString &d : AnsiText::pathFromBytes(searchPath).split(':'))
             if (!d.isEmpty())
                 dirs << d;
         for (const QString &d : dirs) {
@@ -102,7 +103,7 @@ QString search(const std::string &fileName, const std::string &searchPath, bool 
 
 QString findOnPath(const QString &name, const std::string &searchPath)
 {
-    for (const QString &d : QFile::decodeName(QByteArray::fromStdString(searchPath)).split(':')) {
+    for (const QString &d : AnsiText::pathFromBytes(searchPath).split(':')) {
         if (d.isEmpty())
             continue;
         QFileInfo fi(d + "/" + name);
@@ -121,7 +122,7 @@ void checkStartable(const std::string &path, const std::string &searchPath)
 {
     if (::access(path.c_str(), X_OK) != 0)
         throw EError(path + ": " + std::strerror(errno));
-    QFile f(QFile::decodeName(QByteArray::fromStdString(path)));
+    QFile f(AnsiText::pathFromBytes(path));
     if (!f.open(QIODevice::ReadOnly))
         return;
     QByteArray head = f.readLine(512);
@@ -163,7 +164,7 @@ void checkStartable(const std::string &path, const std::string &searchPath)
         throw EError("Could not find file " + interpreter.toStdString());
     if (envProgram.isEmpty())
         return;
-    const QString program = QFile::decodeName(envProgram);
+    const QString program = AnsiText::pathFromBytes(envProgram.toStdString());
     const bool found = envProgram.contains('/') ? QFileInfo(program).isExecutable() &&
                                                       QFileInfo(program).isFile()
                                                 : !findOnPath(program, searchPath).isEmpty();
@@ -199,7 +200,7 @@ Command chooseCommand(const std::string &fileName, const std::vector<std::string
         cmd.cannotExamine = true;
         return cmd;
     }
-    const std::string path = QFile::encodeName(found).toStdString();
+    const std::string path = AnsiText::pathToBytes(found);
     if (info.type == ExeImage::Native) {
         checkStartable(path, searchPath);
         cmd.argv.push_back(path);
@@ -207,7 +208,7 @@ Command chooseCommand(const std::string &fileName, const std::vector<std::string
         const QString wine = findOnPath("wine", searchPath);
         if (wine.isEmpty())
             unsupported();
-        cmd.argv.push_back(QFile::encodeName(wine).toStdString());
+        cmd.argv.push_back(AnsiText::pathToBytes(wine));
         cmd.argv.push_back(path);
     } else {
         unsupported();

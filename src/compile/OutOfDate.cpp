@@ -1,10 +1,9 @@
 #include "compile/OutOfDate.h"
 
+#include "platform/AnsiText.h"
 #include "platform/DosDate.h"
 #include "platform/FileSystem.h"
 #include "platform/FolderEntries.h"
-
-#include <QFile>
 
 namespace OutOfDate {
 
@@ -50,22 +49,18 @@ bool walk(const std::string &folder, int32_t age, std::vector<FolderEntries::Ent
 bool folderHasNewerFile(const QString &folder, int32_t age)
 {
     std::vector<FolderEntries::Entry> scratch;
-    return walk(QFile::encodeName(folder).toStdString(), age, scratch);
-}
-
-static QString decode(const std::string &s)
-{
-    return QFile::decodeName(QByteArray::fromStdString(s));
+    return walk(AnsiText::pathToBytes(folder), age, scratch);
 }
 
 QString compiledPackagePath(const QString &gamePath, const std::string &package)
 {
-    return FileSystem::resolve(FileSystem::resolve(gamePath, "System"), decode(package) + ".vlp");
+    return FileSystem::resolve(FileSystem::resolve(gamePath, "System"),
+                               AnsiText::pathFromBytes(package) + ".vlp");
 }
 
 QString packageFolder(const QString &gamePath, const std::string &package)
 {
-    return FileSystem::resolve(gamePath, decode(package));
+    return FileSystem::resolve(gamePath, AnsiText::pathFromBytes(package));
 }
 
 QString classesFolder(const QString &gamePath, const std::string &package)

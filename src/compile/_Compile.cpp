@@ -4,6 +4,7 @@
 #include "classtree/_SystemPackages.h"
 #include "compile/_Errors.h"
 #include "compile/_rebuild.h"
+#include "platform/AnsiText.h"
 #include "platform/FileSystem.h"
 #include "platform/UserMessages.h"
 #include "shell/_Main.h"
@@ -25,11 +26,6 @@
 TCompile *Compile = nullptr;
 
 namespace {
-
-QString latin1(const std::string &s)
-{
-    return QString::fromLatin1(s.data(), qsizetype(s.size()));
-}
 
 // Window messages run at most this often while the compiler's lines stream in: often enough
 // that the window follows the output, rarely enough that a fast compiler is not slowed down.
@@ -170,7 +166,7 @@ void TCompile::RunCompile()
     CompileSettings s;
     if (Main) {
         s.gamePath = Main->GamePath;
-        s.compCmd = Main->CompCmd.toLatin1().toStdString();
+        s.compCmd = AnsiText::toBytes(Main->CompCmd);
         s.noBind = Main->NoBind && Main->NoBind->isChecked();
         s.debug = Main->CompileMode && Main->CompileMode->currentIndex() == 1;
     }
@@ -238,7 +234,7 @@ bool TCompile::preview(const std::vector<std::string> &packages)
         return true;
     rebuild->BuildList->clear();
     for (const std::string &p : packages)
-        rebuild->BuildList->addItem(latin1(p));
+        rebuild->BuildList->addItem(AnsiText::fromBytes(p));
     if (!Prefs || !Prefs->PreviewCompile->isChecked())
         return true;
     return rebuild->exec() == QDialog::Accepted;
@@ -258,7 +254,7 @@ void TCompile::started(int gaugeMax, const QString &commandText)
 
 void TCompile::outputLine(const std::string &line)
 {
-    pendingOutput_ << latin1(line);
+    pendingOutput_ << AnsiText::fromBytes(line);
     if (pendingOutput_.size() - pendingDone_ >= BacklogLimit)
         pump(true);
 }
@@ -292,8 +288,8 @@ void TCompile::errorLine(const std::string &line)
 
 void TCompile::showState(const CompileProgress &state)
 {
-    PkgName->setText(latin1(state.pkgName));
-    Status->setText(latin1(state.status));
+    PkgName->setText(AnsiText::fromBytes(state.pkgName));
+    Status->setText(AnsiText::fromBytes(state.status));
     AllPkg->setValue(std::min(state.steps, AllPkg->maximum()));
     VSCErrors->setText(QString::number(state.errors.size()) + " Errors");
     VSCWarnings->setText(QString::number(state.warnings.size()) + " Warnings");

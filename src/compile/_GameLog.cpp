@@ -1,6 +1,7 @@
 #include "compile/_GameLog.h"
 
 #include "compile/LogFileColouring.h"
+#include "platform/AnsiText.h"
 #include "platform/DosDate.h"
 #include "platform/FileNameEdit.h"
 #include "platform/FileSystem.h"
@@ -93,7 +94,7 @@ void TGameLog::ShowLog(const std::string &bytes)
     const long caret = LogSource->SendScintilla(Sci::SCI_GETCURRENTPOS);
 
     LogSource->setReadOnly(false);
-    LogSource->setText(QString::fromLatin1(bytes.data(), qsizetype(bytes.size())));
+    LogSource->setText(AnsiText::fromBytes(bytes));
     LogSource->setReadOnly(true);
 
     const long length = long(bytes.size());

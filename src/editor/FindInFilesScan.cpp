@@ -1,9 +1,9 @@
 #include "editor/FindInFilesScan.h"
 
+#include "platform/AnsiText.h"
 #include "platform/FileSystem.h"
 #include "platform/TextSearch.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <set>
@@ -60,7 +60,7 @@ void walk(const QString &folder, const std::string &masks, bool recurse, const W
         }
         if (hooks.checking)
             hooks.checking(name);
-        if (MatchesExtension(UpperExtension(QFile::encodeName(name).toStdString()), masks) &&
+        if (MatchesExtension(UpperExtension(AnsiText::nameToBytes(name)), masks) &&
             hooks.searchFile)
             hooks.searchFile(path);
     }
@@ -118,8 +118,7 @@ std::string LineTextAt(std::string_view text, std::size_t pos)
 
 QString FormatEntry(const QString &path, int line, const std::string &lineText)
 {
-    return path + "(" + QString::number(line) + "): " +
-           QString::fromLatin1(lineText.data(), qsizetype(lineText.size()));
+    return path + "(" + QString::number(line) + "): " + AnsiText::fromBytes(lineText);
 }
 
 bool ParseEntry(const QString &entry, QString &path, int &line)

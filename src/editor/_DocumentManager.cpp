@@ -3,6 +3,7 @@
 #include "classtree/_Hierarchy.h"
 #include "editor/EditorLogic.h"
 #include "editor/_Editor.h"
+#include "platform/AnsiText.h"
 #include "platform/EditorOptions.h"
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
@@ -517,7 +518,7 @@ bool TDocumentManager::TryDeleteFile(const QString &fileName)
 qint64 TDocumentManager::GetFileSize(const QString &fileName)
 {
     struct stat st;
-    if (::stat(QFile::encodeName(pathOf(fileName)).constData(), &st) != 0)
+    if (::stat(AnsiText::pathToBytes(pathOf(fileName)).c_str(), &st) != 0)
         return -1;
     return qint64(st.st_size);
 }

@@ -5,6 +5,7 @@
 #include "classtree/_Hierarchy.h"
 #include "editor/_DocumentManager.h"
 #include "editor/_EditorOptions.h"
+#include "platform/AnsiText.h"
 #include "platform/EditorOptions.h"
 #include "platform/FileSystem.h"
 #include "platform/FolderWatch.h"
@@ -39,7 +40,7 @@ int FindClassByFile(const QString &path)
 {
     if (!Hierarchy)
         return -1;
-    return Hierarchy->FindClassByFile(QFile::encodeName(path).toStdString());
+    return Hierarchy->FindClassByFile(AnsiText::pathToBytes(path));
 }
 
 QString DescribeClass(int position)
@@ -68,7 +69,7 @@ void ReparseClass(int position)
 qint64 FileWriteTime(const QString &path)
 {
     struct stat st;
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+    if (::stat(AnsiText::pathToBytes(path).c_str(), &st) != 0)
         return -1;
     return qint64(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
 }

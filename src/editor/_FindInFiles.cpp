@@ -4,6 +4,7 @@
 #include "editor/FindInFilesScan.h"
 #include "editor/_Editor.h"
 #include "editor/_SearchLog.h"
+#include "platform/AnsiText.h"
 #include "platform/DirectoryEdit.h"
 #include "platform/FileSystem.h"
 #include "platform/TextSearch.h"
@@ -16,7 +17,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QStatusBar>
@@ -30,7 +30,7 @@ namespace {
 
 QString pathOfClass(const std::string &fileName)
 {
-    return QFile::decodeName(QByteArray::fromStdString(fileName));
+    return AnsiText::pathFromBytes(fileName);
 }
 
 void showScopeError(const QString &msg)
@@ -203,7 +203,7 @@ void TFindInFiles::Button1Click()
     // The files' bytes are shown as Latin-1, so that is the pattern's byte form too.
     unmatchable_ =
         std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() > 0xFF; });
-    Searcher->setPattern(text.toLatin1().toStdString());
+    Searcher->setPattern(AnsiText::toBytes(text));
     // The searcher goes on every path out of here, also when an error ends the search.
     struct Release {
         TFindInFiles *d;
@@ -281,8 +281,7 @@ void TFindInFiles::SearchHierarchy()
             showScopeError("You need to rebuild your class tree before you can search it");
             return;
         }
-        UserMessages::instance().showMessage(
-            QString::fromLatin1(QByteArray::fromStdString(tree.TopLevel().front()->Text())));
+        UserMessages::instance().showMessage(AnsiText::fromBytes(tree.TopLevel().front()->Text()));
         SearchNode(tree.TopLevel().front(), false);
         break;
     case 1: {
@@ -358,7 +357,7 @@ void TFindInFiles::SearchDirectory(const QString &folder, const QString &masks, 
         pumpEvents();
     };
     hooks.searchFile = [this](const QString &path) { SearchFile(path); };
-    FindInFilesScan::WalkFolder(folder, QFile::encodeName(masks).toStdString(), recurse, hooks);
+    FindInFilesScan::WalkFolder(folder, AnsiText::nameToBytes(masks), recurse, hooks);
 }
 
 void TFindInFiles::SearchFile(const QString &path)
@@ -373,11 +372,10 @@ void TFindInFiles::SearchFile(const QString &path)
         // An open editor's text, unsaved changes included, stands for its file.
         std::string text;
         bool haveText = false;
-        const std::string want = QFile::encodeName(path).toStdString();
+        const std::string want = AnsiText::nameToBytes(path);
         if (Main)
             for (TEditor *e : Main->EditorList())
-                if (FileSystem::sameTextAscii(QFile::encodeName(e->Caption()).toStdString(),
-                                              want)) {
+                if (FileSystem::sameTextAscii(AnsiText::nameToBytes(e->Caption()), want)) {
                     text = e->Text();
                     haveText = true;
                     break;

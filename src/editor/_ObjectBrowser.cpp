@@ -3,6 +3,7 @@
 #include "classtree/_Hierarchy.h"
 #include "editor/MemberScan.h"
 #include "editor/_Editor.h"
+#include "platform/AnsiText.h"
 #include "platform/TextComponent.h"
 #include "platform/UserMessages.h"
 #include "shell/_Main.h"
@@ -19,14 +20,9 @@ TObjectBrowser *ObjectBrowser = nullptr;
 
 namespace {
 
-QString display(const std::string &bytes)
-{
-    return QString::fromLatin1(bytes.data(), qsizetype(bytes.size()));
-}
-
 QTreeWidgetItem *makeItem(const MemberScan::MemberItem &m)
 {
-    auto *item = new QTreeWidgetItem(QStringList{display(m.text)});
+    auto *item = new QTreeWidgetItem(QStringList{AnsiText::fromBytes(m.text)});
     if (m.line >= 0)
         item->setData(0, TObjectBrowser::ColumnTextRole, QString::number(m.line));
     for (const auto &c : m.children)

@@ -1,6 +1,6 @@
 #include "platform/DosDate.h"
 
-#include <QFile>
+#include "platform/AnsiText.h"
 
 #include <sys/stat.h>
 
@@ -36,7 +36,7 @@ int32_t fileDate(const char *nativePath)
 
 int32_t fileDate(const QString &path)
 {
-    return fileDate(QFile::encodeName(path).constData());
+    return fileDate(AnsiText::pathToBytes(path).c_str());
 }
 
 } // namespace DosDate

@@ -1,5 +1,6 @@
 #include "platform/EditorOptions.h"
 
+#include "platform/AnsiText.h"
 #include "platform/IniFile.h"
 
 #include <charconv>
@@ -31,7 +32,7 @@ QColor readColor(const IniFile &ini, const char *key, const QColor &def)
     const std::string s = ini.readString(kSection, key, "");
     if (s.size() != 7 || s[0] != '#')
         return def;
-    QColor c(QString::fromLatin1(s.c_str()));
+    QColor c(AnsiText::fromBytes(s));
     return c.isValid() ? c : def;
 }
 

@@ -1,9 +1,8 @@
 #include "platform/ExeImage.h"
 
+#include "platform/AnsiText.h"
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
-
-#include <QFile>
 
 #include <cstdint>
 #include <cstring>
@@ -50,7 +49,7 @@ bool examine(const QString &path, Info &info)
     // running (ETXTBSY) counts as locked.
     if (FileSystem::isReadOnly(path))
         return false;
-    Fd f{::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC)};
+    Fd f{::open(AnsiText::pathToBytes(path).c_str(), O_RDWR | O_CLOEXEC)};
     if (f.fd < 0)
         return false;
 

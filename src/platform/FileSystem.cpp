@@ -1,9 +1,9 @@
 #include "platform/FileSystem.h"
 
+#include "platform/AnsiText.h"
+
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
 
 #include <algorithm>
 #include <cerrno>
@@ -18,56 +18,13 @@
 
 namespace FileSystem {
 
-namespace {
-
-bool validUtf8(const QByteArray &b)
-{
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString decoded = utf8.decode(b); // decode() is lazy: the conversion runs here
-    (void)decoded;
-    return !utf8.hasError();
-}
-
-bool present(const std::string &path)
-{
-    struct stat st;
-    return ::lstat(path.c_str(), &st) == 0;
-}
-
-} // namespace
-
-std::string storedPath(const QString &path)
-{
-    const std::string plain = QFile::encodeName(path).toStdString();
-    if (present(plain))
-        return plain;
-    // displayName gives a name that is not valid UTF-8 as Latin-1: each such component is
-    // turned back into its bytes where those are on disk.
-    std::string cur;
-    const QStringList parts = path.split('/');
-    for (qsizetype i = 0; i < parts.size(); ++i) {
-        if (i > 0)
-            cur += '/';
-        const QString &c = parts[i];
-        const QByteArray utf8 = c.toUtf8();
-        std::string next = cur + utf8.toStdString();
-        bool latin1 = std::all_of(c.begin(), c.end(), [](QChar ch) { return ch.unicode() < 256; });
-        if (latin1 && !c.isEmpty() && !present(next)) {
-            const QByteArray raw = c.toLatin1();
-            if (!validUtf8(raw) && present(cur + raw.toStdString()))
-                next = cur + raw.toStdString();
-        }
-        cur = std::move(next);
-    }
-    return cur;
-}
-
 bool readFile(const QString &path, std::string &bytes)
 {
-    if (readFileAt(QFile::encodeName(path).toStdString(), bytes))
+    const std::string plain = AnsiText::nameToBytes(path);
+    if (readFileAt(plain, bytes))
         return true;
-    const std::string stored = storedPath(path);
-    return stored != QFile::encodeName(path).toStdString() && readFileAt(stored, bytes);
+    const std::string stored = AnsiText::pathToBytes(path);
+    return stored != plain && readFileAt(stored, bytes);
 }
 
 namespace {
@@ -163,7 +120,7 @@ bool writeWhole(const QString &path, const std::string &bytes, bool sync, bool f
                 const struct timespec *times, QString *error)
 {
     // A name listed from the disk may stand for bytes that are not UTF-8: write to those.
-    const QByteArray given = QByteArray::fromStdString(storedPath(path));
+    const QByteArray given = QByteArray::fromStdString(AnsiText::pathToBytes(path));
     QByteArray target = given;
     int err = 0;
     if (followLink && !followLinks(given, target, err))
@@ -256,7 +213,7 @@ bool isDir(const QString &path)
     const QFileInfo fi(path);
     if (fi.isDir())
         return true;
-    return !fi.exists() && isDirAt(storedPath(path));
+    return !fi.exists() && isDirAt(AnsiText::pathToBytes(path));
 }
 
 QString canonicalPath(const QString &path)
@@ -264,10 +221,10 @@ QString canonicalPath(const QString &path)
     const QString plain = QFileInfo(path).canonicalFilePath();
     if (!plain.isEmpty())
         return plain;
-    char *real = ::realpath(storedPath(path).c_str(), nullptr);
+    char *real = ::realpath(AnsiText::pathToBytes(path).c_str(), nullptr);
     if (!real)
         return QString();
-    const QString out = displayName(real);
+    const QString out = AnsiText::pathFromBytes(real);
     std::free(real);
     return out;
 }
@@ -275,7 +232,7 @@ QString canonicalPath(const QString &path)
 bool isReadOnly(const QString &path)
 {
     struct stat st;
-    if (::stat(storedPath(path).c_str(), &st) != 0)
+    if (::stat(AnsiText::pathToBytes(path).c_str(), &st) != 0)
         return false;
     return (st.st_mode & S_IWUSR) == 0;
 }
@@ -370,29 +327,20 @@ std::vector<std::string> listNamesByExtension(const std::string &dir, const std:
     return out;
 }
 
-QString displayName(const std::string &name)
-{
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString s = utf8.decode(QByteArrayView(name.data(), qsizetype(name.size())));
-    if (!utf8.hasError())
-        return s;
-    return QString::fromLatin1(name.data(), qsizetype(name.size()));
-}
-
 QStringList list(const QString &dir, ListKind kind)
 {
     QStringList out;
-    for (const std::string &name : listNames(storedPath(dir), kind))
-        out << displayName(name);
+    for (const std::string &name : listNames(AnsiText::pathToBytes(dir), kind))
+        out << AnsiText::pathFromBytes(name);
     return out;
 }
 
 QStringList listByExtension(const QString &dir, const QString &ext)
 {
     QStringList out;
-    for (const std::string &name : listNamesByExtension(storedPath(dir),
-                                                        QFile::encodeName(ext).toStdString()))
-        out << displayName(name);
+    for (const std::string &name : listNamesByExtension(AnsiText::pathToBytes(dir),
+                                                        AnsiText::nameToBytes(ext)))
+        out << AnsiText::pathFromBytes(name);
     return out;
 }
 
@@ -419,10 +367,10 @@ QString resolve(const QString &dir, const QString &name)
     QString exact = dir.isEmpty() ? name : dir + "/" + name;
     if (QFileInfo::exists(exact))
         return exact;
-    const std::string want = QFile::encodeName(name).toStdString();
-    for (const std::string &entry : listNames(storedPath(dir), ListKind::All)) {
+    const std::string want = AnsiText::nameToBytes(name);
+    for (const std::string &entry : listNames(AnsiText::pathToBytes(dir), ListKind::All)) {
         if (sameTextAscii(entry, want))
-            return dir + "/" + displayName(entry);
+            return dir + "/" + AnsiText::pathFromBytes(entry);
     }
     return exact;
 }
@@ -444,7 +392,7 @@ bool copyKeepTime(const QString &src, const QString &dst, QString *error)
         return false;
     }
     struct stat st;
-    const bool haveStat = ::stat(storedPath(src).c_str(), &st) == 0;
+    const bool haveStat = ::stat(AnsiText::pathToBytes(src).c_str(), &st) == 0;
     const struct timespec times[2] = {haveStat ? st.st_atim : timespec{0, UTIME_OMIT},
                                       haveStat ? st.st_mtim : timespec{0, UTIME_OMIT}};
     // A copy replaces whatever stands at dst, a symbolic link included: it never writes into

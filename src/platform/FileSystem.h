@@ -40,7 +40,8 @@ QString resolvePath(const QString &dir, const QString &relative);
 
 // Entries of dir in name order (byte order of the names). Files only, folders only, or both;
 // a link counts as what it points to, a broken link as a file. Every entry is listed, also one
-// whose name is not valid UTF-8: the QString forms give such a name as Latin-1 (displayName).
+// whose name is not valid UTF-8: the QString forms give such a name as Latin-1
+// (AnsiText::pathFromBytes), and the functions taking a QString path accept it back.
 enum class ListKind { Files, Dirs, All };
 QStringList list(const QString &dir, ListKind kind);
 // Files in dir whose extension (without dot) equals ext without regard to letter case.
@@ -69,12 +70,7 @@ private:
     int fd_ = -1;
 };
 
-// A stored name for display: decoded as UTF-8 when it is valid UTF-8, else as Latin-1.
-QString displayName(const std::string &name);
-// The bytes of a path built from listed names: a component that displayName gave as Latin-1
-// is turned back into its stored bytes. readFile and isDir take such paths as well.
-std::string storedPath(const QString &path);
-// The canonical form of such a path; empty when it does not exist.
+// The canonical form of a path; empty when it does not exist.
 QString canonicalPath(const QString &path);
 
 // Copies src to dst the same whole, synced way, keeping src's modification time. Whatever stands

@@ -1,6 +1,6 @@
 #include "platform/FolderWatch.h"
 
-#include <QFile>
+#include "platform/AnsiText.h"
 
 #include <algorithm>
 #include <atomic>
@@ -28,8 +28,8 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         if (!ensureStarted())
             return false;
-        const QByteArray path = QFile::encodeName(folder);
-        const int wd = inotify_add_watch(fd_, path.constData(),
+        const std::string path = AnsiText::pathToBytes(folder);
+        const int wd = inotify_add_watch(fd_, path.c_str(),
                                          IN_ATTRIB | IN_CLOSE_WRITE | IN_MODIFY | IN_CREATE |
                                              IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
                                              IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR);

@@ -1,9 +1,8 @@
 #include "platform/LineList.h"
 
+#include "platform/AnsiText.h"
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
-
-#include <QFile>
 
 namespace LineList {
 
@@ -46,7 +45,7 @@ bool load(const QString &path, std::vector<std::string> &lines)
         return false;
     std::string bytes;
     if (!FileSystem::readFile(path, bytes))
-        throw EFileError("Cannot open file \"" + QFile::encodeName(path).toStdString() + "\".");
+        throw EFileError("Cannot open file \"" + AnsiText::nameToBytes(path) + "\".");
     lines = split(bytes);
     return true;
 }
@@ -55,7 +54,7 @@ void save(const QString &path, const std::vector<std::string> &lines)
 {
     QString err;
     if (!FileSystem::writeFileAtomic(path, join(lines), true, &err))
-        throw EFileError("Cannot create file \"" + QFile::encodeName(path).toStdString() +
+        throw EFileError("Cannot create file \"" + AnsiText::nameToBytes(path) +
                          "\". " + err.toStdString());
 }
 

@@ -1,5 +1,6 @@
 #include "platform/SyntaxScheme.h"
 
+#include "platform/AnsiText.h"
 #include "platform/FileSystem.h"
 
 #include <charconv>
@@ -91,7 +92,7 @@ struct Reader {
     {
         if (s.size() != 7 || s[0] != '#')
             return false;
-        QColor q(QString::fromLatin1(s.c_str()));
+        QColor q(AnsiText::fromBytes(s));
         if (!q.isValid())
             return false;
         c = q;

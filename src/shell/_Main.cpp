@@ -10,6 +10,7 @@
 #include "editor/_FindInFiles.h"
 #include "editor/_ObjectBrowser.h"
 #include "editor/_SearchLog.h"
+#include "platform/AnsiText.h"
 #include "platform/Docking.h"
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
@@ -198,12 +199,12 @@ void TMain::FormCreate()
     // would put them at the root of the file system.
     AppDir = dir;
     if (!QDir::setCurrent(dir))
-        throw EFileError("Cannot change to the folder " + QFile::encodeName(dir).toStdString());
+        throw EFileError("Cannot change to the folder " + AnsiText::nameToBytes(dir));
     while (dir.size() > 1 && dir.endsWith('/'))
         dir.chop(1);
     AppDir = dir;
     if (!QDir(dir + "/Tolm").exists() && !QDir::current().mkdir("Tolm")) {
-        std::string msg = "Cannot create the folder " + QFile::encodeName(dir + "/Tolm").toStdString();
+        std::string msg = "Cannot create the folder " + AnsiText::nameToBytes(dir + "/Tolm");
         if (QFileInfo(dir + "/Tolm").isFile())
             msg += ": a file of that name is in the way. Install the program under another "
                    "name, such as \"tolm\".";

@@ -1,6 +1,7 @@
 #include "shell/_Prefs.h"
 #include "platform/Fonts.h"
 
+#include "platform/AnsiText.h"
 #include "platform/Errors.h"
 #include "platform/FileNameEdit.h"
 #include "platform/FileSystem.h"
@@ -45,16 +46,6 @@ TPrefs *Prefs = nullptr;
 
 namespace {
 const char *const kSection = "Preferences";
-
-std::string bytes(const QString &s)
-{
-    return s.toLatin1().toStdString();
-}
-
-QString text(const std::string &s)
-{
-    return QString::fromLatin1(s.data(), qsizetype(s.size()));
-}
 
 } // namespace
 
@@ -106,11 +97,6 @@ void colourFileBox(TFileNameEdit *box, bool enabled)
                        : app.color(QPalette::Active, QPalette::Window));
 }
 
-QString fromBytes(const std::string &s)
-{
-    return QString::fromLatin1(s.data(), qsizetype(s.size()));
-}
-
 // The header template is coloured with the editor's VeltorScript scheme, line by line from the
 // state the previous line ended in.
 class TemplateHighlighter : public QSyntaxHighlighter {
@@ -155,10 +141,10 @@ public:
     static constexpr int Kind = QTreeWidgetItem::UserType + 1;
     explicit TokenListItem(const TokenItem &r) : QTreeWidgetItem(Kind), record(r)
     {
-        setText(0, fromBytes(r.text));
-        setText(1, r.columns.empty() ? QString() : fromBytes(r.columns[0]));
+        setText(0, AnsiText::fromBytes(r.text));
+        setText(1, r.columns.empty() ? QString() : AnsiText::fromBytes(r.columns[0]));
         if (!r.hint.empty())
-            setToolTip(0, fromBytes(r.hint));
+            setToolTip(0, AnsiText::fromBytes(r.hint));
         setFlags(flags() | Qt::ItemIsEditable);
     }
     TokenItem record;
@@ -468,14 +454,14 @@ std::vector<std::string> TPrefs::MemoLines(const QPlainTextEdit *memo)
     const QString t = memo->toPlainText();
     if (t.isEmpty())
         return {};
-    return LineList::split(bytes(t));
+    return LineList::split(AnsiText::toBytes(t));
 }
 
 void TPrefs::SetMemoLines(QPlainTextEdit *memo, const std::vector<std::string> &lines)
 {
     QStringList l;
     for (const std::string &s : lines)
-        l << text(s);
+        l << AnsiText::fromBytes(s);
     memo->setPlainText(l.join('\n'));
 }
 
@@ -661,7 +647,8 @@ void TPrefs::loadSetting(const Setting &row)
                 (this->*field)->setChecked(
                     ReadIniBool(kSection, row.key, std::string_view(row.def) == "true"));
             else
-                (this->*field)->setText(text(ReadIniString(kSection, row.key, row.def)));
+                (this->*field)->setText(
+                    AnsiText::fromBytes(ReadIniString(kSection, row.key, row.def)));
         },
         row.field);
     if (row.loaded)
@@ -678,7 +665,7 @@ void TPrefs::saveSetting(const Setting &row)
             else if constexpr (std::is_same_v<T, Setting::Box>)
                 WriteIniBool(kSection, row.key, (this->*field)->isChecked());
             else
-                WriteIniString(kSection, row.key, bytes((this->*field)->text()));
+                WriteIniString(kSection, row.key, AnsiText::toBytes((this->*field)->text()));
         },
         row.field);
     if (row.saved)
@@ -867,8 +854,8 @@ TokenTree TPrefs::TokenItems(bool withSelection) const
         const TokenItem *stored = recordOf(w);
         TokenItem r = stored ? *stored : TokenItem{};
         r.parent = parent;
-        r.text = bytes(w->text(0));
-        const std::string value = bytes(w->text(1));
+        r.text = AnsiText::toBytes(w->text(0));
+        const std::string value = AnsiText::toBytes(w->text(1));
         if (!r.columns.empty())
             r.columns[0] = value;
         else if (!value.empty())
