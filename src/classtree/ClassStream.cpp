@@ -4,6 +4,8 @@
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
 
+#include <QScopeGuard>
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -325,10 +327,7 @@ void LoadFromFile(ClassTree &tree, const QString &path)
             ::close(fd);
         throw EFileError("Cannot open file " + path.toStdString());
     }
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
+    const auto closeFile = qScopeGuard([fd] { ::close(fd); });
     // The magic decides the form; the text form is read whole.
     char head[5];
     size_t got = 0;

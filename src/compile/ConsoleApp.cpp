@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include <cerrno>
 #include <cstdlib>
@@ -241,10 +242,7 @@ uint32_t Run::execute(const Command &cmd, LineList &lines, const LineCallback &c
     cancelled_ = false;
     ConsoleProcess proc;
     proc.start(cmd.argv);
-    struct Attach {
-        Run *run;
-        ~Attach() { run->proc_ = nullptr; }
-    } attach{this};
+    const auto detach = qScopeGuard([this] { proc_ = nullptr; });
     proc_ = &proc;
 
     LineAssembler lines_(lines, callback);

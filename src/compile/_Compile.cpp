@@ -21,6 +21,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QStatusBar>
 
 TCompile *Compile = nullptr;
@@ -154,11 +155,7 @@ void TCompile::RunCompile()
         }
         return;
     }
-    running_ = true;
-    struct Done {
-        bool &flag;
-        ~Done() { flag = false; }
-    } done{running_};
+    const QScopedValueRollback<bool> running(running_, true);
 
     AutoCloseAtStart = Prefs && Prefs->AutoCloseCompile->isChecked();
     resetWindow();

@@ -21,6 +21,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QScopeGuard>
 #include <QStyle>
 #include <QTabBar>
@@ -37,23 +38,6 @@ const char *const kFileFilter =
 
 // The main window's drawing is held back until the open ends, on every path. It is let go
 // before a message box, which must not leave the window behind it unpainted.
-struct UpdatesLock {
-    QWidget *w;
-    bool was;
-    bool held = true;
-    explicit UpdatesLock(QWidget *widget) : w(widget), was(widget->updatesEnabled())
-    {
-        w->setUpdatesEnabled(false);
-    }
-    void release()
-    {
-        if (held)
-            w->setUpdatesEnabled(was);
-        held = false;
-    }
-    ~UpdatesLock() { release(); }
-};
-
 // The file tabs need several rows: the main window's panel holds the strip that has them.
 TabStrip *tabStrip(const TMain *m)
 {
@@ -246,15 +230,13 @@ void TDocumentManager::ActivateEditor(TEditor *editor)
 {
     SetUpDocumentManager();
     {
-        const bool was = activating_;
-        activating_ = true;
+        const QScopedValueRollback<bool> activating(activating_, true);
         TEditor::ProgramStateChange = true;
         if (editor->isMinimized())
             editor->showNormal();
         main_->MdiArea->setActiveSubWindow(editor);
         editor->raise();
         TEditor::ProgramStateChange = false;
-        activating_ = was;
     }
     activateInList(EditorList, editor);
     editor->Source->setFocus();
@@ -277,7 +259,12 @@ TEditor *TDocumentManager::OpenFile(const QString &fileName)
         return nullptr;
     }
 
-    UpdatesLock lock(main_);
+    // The window does not repaint while the editor is put together; an error box lets it.
+    const auto restoreUpdates = [this, was = main_->updatesEnabled()] {
+        main_->setUpdatesEnabled(was);
+    };
+    main_->setUpdatesEnabled(false);
+    auto lock = qScopeGuard(restoreUpdates);
     // The window joins the editor area only once its scheme and text are in, so a failed open
     // leaves nothing behind.
     auto editor = std::make_unique<TEditor>(fileName);
@@ -286,7 +273,8 @@ TEditor *TDocumentManager::OpenFile(const QString &fileName)
     if (FileSystem::isFile(scheme)) {
         SyntaxScheme s;
         if (!loadSchemeFile(scheme, s)) {
-            lock.release();
+            lock.dismiss();
+            restoreUpdates();
             UserMessages::instance().showError(schemeReadError(scheme));
             return nullptr;
         }
@@ -295,7 +283,8 @@ TEditor *TDocumentManager::OpenFile(const QString &fileName)
     if (info.exists()) {
         QString error;
         if (!editor->LoadText(path, &error)) {
-            lock.release();
+            lock.dismiss();
+            restoreUpdates();
             UserMessages::instance().showError(error);
             return nullptr;
         }
@@ -317,8 +306,7 @@ TEditor *TDocumentManager::OpenFile(const QString &fileName)
     if (tabRows() != rowsBefore)
         UpdateFileTabsHeight();
     {
-        const bool was = activating_;
-        activating_ = true;
+        const QScopedValueRollback<bool> activating(activating_, true);
         TEditor::ProgramStateChange = true;
         if (main_->MaximizeChildren && firstEditor) {
             e->showMaximized();
@@ -334,7 +322,6 @@ TEditor *TDocumentManager::OpenFile(const QString &fileName)
         }
         area->setActiveSubWindow(e);
         TEditor::ProgramStateChange = false;
-        activating_ = was;
     }
     e->Source->setFocus();
 

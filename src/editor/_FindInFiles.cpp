@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QTreeWidget>
 
@@ -205,14 +206,10 @@ void TFindInFiles::Button1Click()
         std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() > 0xFF; });
     Searcher->setPattern(AnsiText::toBytes(text));
     // The searcher goes on every path out of here, also when an error ends the search.
-    struct Release {
-        TFindInFiles *d;
-        ~Release()
-        {
-            d->Searcher.reset();
-            d->showProgress();
-        }
-    } release{this};
+    const auto release = qScopeGuard([this] {
+        Searcher.reset();
+        showProgress();
+    });
 
     if (SearchLog)
         SearchLog->Clear();

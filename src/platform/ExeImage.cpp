@@ -4,6 +4,8 @@
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
 
+#include <QScopeGuard>
+
 #include <cstdint>
 #include <cstring>
 #include <fcntl.h>
@@ -11,15 +13,6 @@
 
 namespace ExeImage {
 namespace {
-
-struct Fd {
-    int fd;
-    ~Fd()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
 
 void readAt(int fd, off_t offset, unsigned char *buf, size_t n)
 {
@@ -49,12 +42,13 @@ bool examine(const QString &path, Info &info)
     // running (ETXTBSY) counts as locked.
     if (FileSystem::isReadOnly(path))
         return false;
-    Fd f{::open(AnsiText::pathToBytes(path).c_str(), O_RDWR | O_CLOEXEC)};
-    if (f.fd < 0)
+    const int fd = ::open(AnsiText::pathToBytes(path).c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
         return false;
+    const auto closeFile = qScopeGuard([fd] { ::close(fd); });
 
     unsigned char head[64];
-    ssize_t n = ::pread(f.fd, head, sizeof head, 0);
+    ssize_t n = ::pread(fd, head, sizeof head, 0);
     if (n < 0)
         n = 0;
     if (n >= 2 && head[0] == '#' && head[1] == '!') {
@@ -75,17 +69,17 @@ bool examine(const QString &path, Info &info)
 
     const off_t newHeader = off_t(le32(head + 60));
     unsigned char sig[4];
-    readAt(f.fd, newHeader, sig, 4);
+    readAt(fd, newHeader, sig, 4);
     if (sig[0] == 'L' && sig[1] == 'E') {
         info.type = Linear;
     } else if (sig[0] == 'N' && sig[1] == 'E') {
         unsigned char target;
-        readAt(f.fd, newHeader + 54, &target, 1);
+        readAt(fd, newHeader + 54, &target, 1);
         info.type = target == 1 ? OS2 : target == 2 ? Win16 : NewFormat;
     } else if (sig[0] == 'P' && sig[1] == 'E') {
         info.type = Win32;
         unsigned char fileHeader[20];
-        readAt(f.fd, newHeader + 4, fileHeader, sizeof fileHeader);
+        readAt(fd, newHeader + 4, fileHeader, sizeof fileHeader);
         const uint16_t characteristics = le16(fileHeader + 18);
         if (!(characteristics & 0x0002))
             throw EError("File is not executable");
@@ -93,7 +87,7 @@ bool examine(const QString &path, Info &info)
             info.type = Library;
         } else {
             unsigned char optional[224];
-            readAt(f.fd, newHeader + 24, optional, sizeof optional);
+            readAt(fd, newHeader + 24, optional, sizeof optional);
             info.subsystem = le16(optional + 68);
         }
     } else {

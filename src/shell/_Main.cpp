@@ -36,6 +36,7 @@
 #include <QLocale>
 #include <QMdiArea>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTime>
@@ -45,15 +46,6 @@ TMain *Main = nullptr;
 QString TMain::ProgramFolderOverride;
 
 namespace {
-
-// Runs a function when the scope ends, on every path (errors included).
-template <typename Fn>
-struct AtExit {
-    Fn fn;
-    ~AtExit() { fn(); }
-};
-template <typename Fn>
-AtExit(Fn) -> AtExit<Fn>;
 
 QString longTime()
 {
@@ -225,10 +217,10 @@ void TMain::StartUp()
     // Input given while start-up pumps messages waits until start-up is done; nothing may run
     // against a window that does not exist yet.
     InputHold hold;
-    AtExit hideSplash{[] {
+    const auto hideSplash = qScopeGuard([] {
         if (Loading)
             Loading->HideSplash();
-    }};
+    });
 
     struct Slot {
         TDockForm *form;
