@@ -1,5 +1,7 @@
 #include "editor/EditorLogic.h"
 
+#include "platform/AnsiText.h"
+
 namespace EditorLogic {
 
 QString baseName(const QString &path)
@@ -171,7 +173,7 @@ std::string writeFileList(const QStringList &captions)
 {
     std::string out;
     for (const QString &c : captions) {
-        out += c.toLocal8Bit().toStdString();
+        out += AnsiText::nameToBytes(c);
         out += "\r\n";
     }
     return out;
@@ -186,7 +188,7 @@ QStringList readFileList(const std::string &bytes)
         const size_t end = br == std::string::npos ? bytes.size() : br;
         const std::string line = bytes.substr(pos, end - pos);
         if (!line.empty())
-            out << QString::fromLocal8Bit(line.data(), qsizetype(line.size()));
+            out << AnsiText::pathFromBytes(line);
         if (br == std::string::npos)
             break;
         pos = br + ((bytes[br] == '\r' && br + 1 < bytes.size() && bytes[br + 1] == '\n') ? 2 : 1);

@@ -1,5 +1,6 @@
 #include "shell/TokenStream.h"
 
+#include "platform/AnsiText.h"
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
 
@@ -394,14 +395,14 @@ void LoadFile(const QString &fileName, TokenTree &tree)
 {
     std::string bytes;
     if (!FileSystem::isFile(fileName) || !FileSystem::readFile(fileName, bytes))
-        throw EFileError("Cannot open file " + fileName.toLocal8Bit().toStdString());
+        throw EFileError("Cannot open file " + AnsiText::nameToBytes(fileName));
     ReadTreeItems(bytes, tree);
 }
 
 void SaveFile(const QString &fileName, const TokenTree &tree)
 {
     const std::string bytes = WriteTreeItems(tree);
-    const std::string shown = fileName.toLocal8Bit().toStdString();
+    const std::string shown = AnsiText::nameToBytes(fileName);
     // A read-only file is not replaced behind the user's back.
     if (FileSystem::exists(fileName) &&
         (FileSystem::isDir(fileName) || FileSystem::isReadOnly(fileName)))
