@@ -252,9 +252,9 @@ TEditor *TDocumentManager::OpenFile(const QString &fileName)
             return e;
         }
     const QString path = pathOf(fileName);
-    const QFileInfo info(path);
+    const bool onDisk = FileSystem::exists(path);
     // A FIFO or a device would block the read; a folder has no text.
-    if (info.exists() && !info.isFile()) {
+    if (onDisk && !FileSystem::isFile(path)) {
         UserMessages::instance().showError("Cannot open file \"" + path + "\". It is not a regular file.");
         return nullptr;
     }
@@ -280,7 +280,7 @@ TEditor *TDocumentManager::OpenFile(const QString &fileName)
         }
         editor->Source->setScheme(s);
     }
-    if (info.exists()) {
+    if (onDisk) {
         QString error;
         if (!editor->LoadText(path, &error)) {
             lock.dismiss();

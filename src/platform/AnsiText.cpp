@@ -71,7 +71,11 @@ std::string nameToBytes(const QString &name)
 std::string pathToBytes(const QString &path)
 {
     const std::string plain = nameToBytes(path);
-    if (present(plain))
+    // Only a character from 0x80 to 0xFF can stand for a byte that is not UTF-8.
+    const bool mayBeLatin1 =
+        std::any_of(path.begin(), path.end(),
+                    [](QChar ch) { return ch.unicode() >= 0x80 && ch.unicode() < 0x100; });
+    if (!mayBeLatin1 || present(plain))
         return plain;
     // Each component that pathFromBytes gave as Latin-1 is turned back into its bytes where
     // those are on disk.

@@ -198,14 +198,30 @@ bool writeFileAtomic(const QString &path, const std::string &bytes, bool sync, Q
     return writeWhole(path, bytes, sync, /*followLink=*/true, nullptr, error);
 }
 
+namespace {
+
+// stat on the stored bytes of a path that names a Windows-1252 file, which Qt cannot see.
+bool statStored(const QString &path, struct stat &st)
+{
+    const std::string stored = AnsiText::pathToBytes(path);
+    return stored != AnsiText::nameToBytes(path) && ::stat(stored.c_str(), &st) == 0;
+}
+
+} // namespace
+
 bool exists(const QString &path)
 {
-    return QFileInfo::exists(path);
+    struct stat st;
+    return QFileInfo::exists(path) || statStored(path, st);
 }
 
 bool isFile(const QString &path)
 {
-    return QFileInfo(path).isFile();
+    const QFileInfo fi(path);
+    if (fi.isFile())
+        return true;
+    struct stat st;
+    return !fi.exists() && statStored(path, st) && S_ISREG(st.st_mode);
 }
 
 bool isDir(const QString &path)

@@ -66,6 +66,10 @@ TEST(AnsiText, StoredNamesRoundTripThroughTheirDisplayPath)
         EXPECT_EQ(shown, tmp.path() + "/" + AnsiText::pathFromBytes(c.folder) + "/" +
                              QString::fromUtf8(c.shownFile));
         EXPECT_EQ(AnsiText::pathToBytes(shown), path);
+        // The file functions taking a display path find the file it stands for.
+        EXPECT_EQ(FileSystem::exists(shown), c.onDisk);
+        EXPECT_EQ(FileSystem::isFile(shown), c.onDisk);
+        EXPECT_FALSE(FileSystem::isFile(AnsiText::pathFromBytes(dir)));
         if (c.onDisk) {
             std::string bytes;
             EXPECT_TRUE(FileSystem::readFile(shown, bytes));
