@@ -256,7 +256,10 @@ bool isReadOnly(const QString &path)
 qint64 fileSize(const QString &path)
 {
     QFileInfo fi(path);
-    return fi.exists() ? fi.size() : -1;
+    if (fi.exists())
+        return fi.size();
+    struct stat st;
+    return statStored(path, st) ? qint64(st.st_size) : -1;
 }
 
 namespace {

@@ -69,6 +69,7 @@ TEST(AnsiText, StoredNamesRoundTripThroughTheirDisplayPath)
         // The file functions taking a display path find the file it stands for.
         EXPECT_EQ(FileSystem::exists(shown), c.onDisk);
         EXPECT_EQ(FileSystem::isFile(shown), c.onDisk);
+        EXPECT_EQ(FileSystem::fileSize(shown), c.onDisk ? 3 : -1);
         EXPECT_FALSE(FileSystem::isFile(AnsiText::pathFromBytes(dir)));
         if (c.onDisk) {
             std::string bytes;
