@@ -166,16 +166,6 @@ void TMain::resizeEvent(QResizeEvent *e)
         FormResize();
 }
 
-void TMain::moveEvent(QMoveEvent *e)
-{
-    QMainWindow::moveEvent(e);
-}
-
-void TMain::changeEvent(QEvent *e)
-{
-    QMainWindow::changeEvent(e);
-}
-
 void TMain::LoadDockFormLayout(const std::string &section, int slot, TDockForm *form,
                                QAction *menuItem)
 {
