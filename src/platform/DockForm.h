@@ -64,7 +64,6 @@ public:
     // instead of wherever the toolkit parked it.
     int StoredLeft = -1;
     int StoredTop = -1;
-    bool WasShown() const { return wasShown_; }
     int LeftToSave() const { return wasShown_ ? Left() : StoredLeft; }
     int TopToSave() const { return wasShown_ ? Top() : StoredTop; }
 
