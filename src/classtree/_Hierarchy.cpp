@@ -34,7 +34,7 @@ THierarchy *Hierarchy = nullptr;
 
 namespace {
 
-enum Role { RoleClassName = Qt::UserRole, RoleParentName, RoleFileName, RolePackageName };
+enum Role { RoleClassName = Qt::UserRole, RoleFileName, RolePackageName };
 
 std::string roleBytes(const QTreeWidgetItem *item, int role)
 {
@@ -60,12 +60,11 @@ void logLines(const QStringList &lines)
         OutputLog->AppendLines(lines);
 }
 
-// The view's copy of a model node: its text and the four class strings.
+// The view's copy of a model node: its text and the class strings it is asked for.
 QTreeWidgetItem *copyNode(const ClassNode *n)
 {
     auto *item = new QTreeWidgetItem(QStringList{AnsiText::fromBytes(n->Text())});
     item->setData(0, RoleClassName, QByteArray::fromStdString(n->ClassName()));
-    item->setData(0, RoleParentName, QByteArray::fromStdString(n->ParentName()));
     item->setData(0, RoleFileName, QByteArray::fromStdString(n->FileName()));
     item->setData(0, RolePackageName, QByteArray::fromStdString(n->PackageName()));
     return item;
@@ -203,10 +202,6 @@ bool THierarchy::eventFilter(QObject *watched, QEvent *event)
 std::string THierarchy::NodeClassName(const QTreeWidgetItem *item)
 {
     return roleBytes(item, RoleClassName);
-}
-std::string THierarchy::NodeParentName(const QTreeWidgetItem *item)
-{
-    return roleBytes(item, RoleParentName);
 }
 std::string THierarchy::NodeFileName(const QTreeWidgetItem *item)
 {

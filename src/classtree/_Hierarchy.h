@@ -52,7 +52,6 @@ public:
 
     // The view's class fields of a node (copied from the model).
     static std::string NodeClassName(const QTreeWidgetItem *item);
-    static std::string NodeParentName(const QTreeWidgetItem *item);
     static std::string NodeFileName(const QTreeWidgetItem *item);
     static std::string NodePackageName(const QTreeWidgetItem *item);
 

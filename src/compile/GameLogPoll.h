@@ -18,7 +18,6 @@ public:
         lastAge_ = date;
         lastSize_ = size;
     }
-    int32_t lastAge() const { return lastAge_; }
 
 private:
     int32_t lastAge_ = 0;

@@ -1,25 +1,12 @@
 #pragma once
 // A single-line edit for a folder name with a browse button that opens a folder chooser,
 // starting in the folder typed so far.
-#include <QString>
-#include <QWidget>
+#include "platform/BrowseEdit.h"
 
-class QLineEdit;
-class QToolButton;
-
-class TDirectoryEdit : public QWidget {
+class TDirectoryEdit : public TBrowseEdit {
     Q_OBJECT
 public:
     explicit TDirectoryEdit(QWidget *parent = nullptr);
 
-    QString text() const;
-    void setText(const QString &t);
-    QLineEdit *lineEdit() const { return edit_; }
-    QToolButton *button() const { return button_; }
-
-    void browse();
-
-private:
-    QLineEdit *edit_;
-    QToolButton *button_;
+    void browse() override;
 };

@@ -148,18 +148,7 @@ bool TDockForm::ManualDock(TDockSite *site)
         return true;
     if (!site->accepts(this))
         return false;
-    const bool wasVisible = FormVisible();
-    if (Floating()) {
-        UndockWidth = width();
-        UndockHeight = height();
-    }
-    if (!leaveHost())
-        return false;
-    visibleInSite_ = wasVisible;
-    site->addClientTab(this);
-    if (onHostChanged)
-        onHostChanged();
-    return true;
+    return joinHost([&] { site->addClientTab(this); });
 }
 
 bool TDockForm::ManualDockPanel(TDragPanel *panel)
@@ -168,6 +157,11 @@ bool TDockForm::ManualDockPanel(TDragPanel *panel)
         return false;
     if (hostPanel_ == panel)
         return true;
+    return joinHost([&] { panel->addPanelClient(this); });
+}
+
+bool TDockForm::joinHost(const std::function<void()> &join)
+{
     const bool wasVisible = FormVisible();
     if (Floating()) {
         UndockWidth = width();
@@ -176,7 +170,7 @@ bool TDockForm::ManualDockPanel(TDragPanel *panel)
     if (!leaveHost())
         return false;
     visibleInSite_ = wasVisible;
-    panel->addPanelClient(this);
+    join();
     if (onHostChanged)
         onHostChanged();
     return true;
@@ -313,11 +307,6 @@ void TDockForm::resizeEvent(QResizeEvent *e)
         strip_->setGeometry(0, 0, width(), captionStripHeight());
     if (!inFrameChange_)
         FormResize();
-}
-
-void TDockForm::moveEvent(QMoveEvent *e)
-{
-    QWidget::moveEvent(e);
 }
 
 void TDockForm::showEvent(QShowEvent *e)

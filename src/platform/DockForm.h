@@ -64,7 +64,6 @@ public:
     // instead of wherever the toolkit parked it.
     int StoredLeft = -1;
     int StoredTop = -1;
-    bool WasShown() const { return wasShown_; }
     int LeftToSave() const { return wasShown_ ? Left() : StoredLeft; }
     int TopToSave() const { return wasShown_ ? Top() : StoredTop; }
 
@@ -107,7 +106,6 @@ public:
 protected:
     void resizeEvent(QResizeEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
-    void moveEvent(QMoveEvent *e) override;
     void showEvent(QShowEvent *e) override;
     void changeEvent(QEvent *e) override;
     bool event(QEvent *e) override;
@@ -118,6 +116,9 @@ private:
     friend class TDragPanel;
     void becomeFloating(const QRect &r, bool show);
     bool leaveHost();
+    // Leaves the present host and joins another through join, keeping whether it is shown; a
+    // floating window first keeps its size for when it floats again.
+    bool joinHost(const std::function<void()> &join);
     void updateStrip();
     QPointer<TDockSite> host_;
     QPointer<TDragPanel> hostPanel_;

@@ -70,14 +70,6 @@ bool TDockSite::accepts(TDockForm *f)
     return !onDockOver || onDockOver(this, f);
 }
 
-bool TDockSite::insertClient(TDockForm *f)
-{
-    if (!accepts(f))
-        return false;
-    addClientTab(f);
-    return true;
-}
-
 void TDockSite::addClientTab(TDockForm *f)
 {
     f->inFrameChange_ = true;

@@ -33,7 +33,6 @@ public:
     void refreshImages();
 
     bool accepts(TDockForm *f);        // runs onDockOver only
-    bool insertClient(TDockForm *f);   // runs onDockOver/onDockDrop; false when refused
     bool removeClient(TDockForm *f);   // runs onUnDock; false when refused
 
     // Drop-target highlight while a drag hovers over the site.

@@ -1,21 +1,14 @@
 #pragma once
 // A single-line edit for a file name with a browse button whose dialog starts in InitialDir.
-#include <QLineEdit>
-#include <QToolButton>
-#include <QWidget>
+#include "platform/BrowseEdit.h"
 
-class TFileNameEdit : public QWidget {
+class TFileNameEdit : public TBrowseEdit {
     Q_OBJECT
 public:
-    explicit TFileNameEdit(QWidget *parent = nullptr);
+    using TBrowseEdit::TBrowseEdit;
 
-    QString text() const { return edit_->text(); }
-    void setText(const QString &t) { edit_->setText(t); }
     QString InitialDir;
-    QLineEdit *lineEdit() const { return edit_; }
 
 private:
-    void browse();
-    QLineEdit *edit_;
-    QToolButton *button_;
+    void browse() override;
 };

@@ -111,53 +111,38 @@ TokenStyle readStyle(Reader &r)
     return s;
 }
 
-// The 48-byte block of the newest layout.
-void readNewBlock(Reader &r, TokenItem &it)
+// An item's fixed block. The newest layout (48 bytes) has the row colour after the colour and
+// its own UseBkColor byte at the end; the older one (44 bytes, withHidden false for tag -4, or
+// its first 32 bytes for tag -3) has neither, so all after the colour stands 4 bytes earlier.
+void readBlock(Reader &r, TokenItem &it, size_t size, bool newest, bool withHidden)
 {
-    const char *b = r.take(48);
+    const char *b = r.take(size);
     it.flags = clearedFlags(u16At(b, 0));
     it.imageIndex = i32At(b, 4);
     it.stateImageIndex = i32At(b, 8);
     it.forceButtons = i32At(b, 12) != 0;
     it.color = uint32_t(i32At(b, 16));
-    it.rowBkColor = uint32_t(i32At(b, 20));
-    it.bkColor = uint32_t(i32At(b, 24));
-    it.parentColors = u8At(b, 28);
-    it.parentStyle = u8At(b, 29);
-    it.checkBoxEnabled = u8At(b, 30);
-    it.checkBoxState = u8At(b, 31);
-    it.showCheckBox = u8At(b, 32);
-    it.checkBoxType = u8At(b, 33);
-    it.imageIndex2 = i32At(b, 36);
-    it.stateImageIndex2 = i32At(b, 40);
-    it.enabled = u8At(b, 44);
-    it.hidden = u8At(b, 45);
-    it.useBkColor = u8At(b, 46);
-}
-
-// The older layout: 44 bytes (withHidden false for tag -4), or its first 32 bytes (tag -3).
-void readOldBlock(Reader &r, TokenItem &it, int size, bool withHidden)
-{
-    const char *b = r.take(size_t(size));
-    it.flags = clearedFlags(u16At(b, 0));
-    it.imageIndex = i32At(b, 4);
-    it.stateImageIndex = i32At(b, 8);
-    it.forceButtons = i32At(b, 12) != 0;
-    it.color = uint32_t(i32At(b, 16));
-    it.bkColor = uint32_t(i32At(b, 20));
-    it.parentColors = u8At(b, 24);
-    it.parentStyle = u8At(b, 25);
-    it.checkBoxEnabled = u8At(b, 26);
-    it.checkBoxState = u8At(b, 27);
-    it.showCheckBox = u8At(b, 28);
-    it.checkBoxType = u8At(b, 29);
-    if (size < 44)
+    int at = 20;
+    if (newest) {
+        it.rowBkColor = uint32_t(i32At(b, at));
+        at += 4;
+    }
+    it.bkColor = uint32_t(i32At(b, at));
+    it.parentColors = u8At(b, at + 4);
+    it.parentStyle = u8At(b, at + 5);
+    it.checkBoxEnabled = u8At(b, at + 6);
+    it.checkBoxState = u8At(b, at + 7);
+    it.showCheckBox = u8At(b, at + 8);
+    it.checkBoxType = u8At(b, at + 9);
+    if (size < size_t(at) + 24)
         return;
-    it.imageIndex2 = i32At(b, 32);
-    it.stateImageIndex2 = i32At(b, 36);
-    it.enabled = u8At(b, 40);
+    it.imageIndex2 = i32At(b, at + 12);
+    it.stateImageIndex2 = i32At(b, at + 16);
+    it.enabled = u8At(b, at + 20);
     if (withHidden)
-        it.hidden = u8At(b, 41);
+        it.hidden = u8At(b, at + 21);
+    if (newest)
+        it.useBkColor = u8At(b, at + 22);
 }
 
 // Reads one record up to and including its child count into tree.items[index], field by field,
@@ -178,24 +163,24 @@ int32_t readRecord(Reader &r, TokenTree &tree, int index, size_t &unstored)
 
     switch (tag) {
     case -10:
-        readNewBlock(r, item());
+        readBlock(r, item(), 48, true, true);
         r.u8(); // its own UseBkColor byte; the block's value counts
         break;
     case -9:
     case -8:
     case -7:
     case -6:
-        readOldBlock(r, item(), 44, true);
+        readBlock(r, item(), 44, false, true);
         item().useBkColor = r.u8();
         break;
     case -5:
-        readOldBlock(r, item(), 44, true);
+        readBlock(r, item(), 44, false, true);
         break;
     case -4:
-        readOldBlock(r, item(), 44, false);
+        readBlock(r, item(), 44, false, false);
         break;
     case -3:
-        readOldBlock(r, item(), 32, false);
+        readBlock(r, item(), 32, false, false);
         break;
     default:
         break;

@@ -159,16 +159,6 @@ void TMain::resizeEvent(QResizeEvent *e)
         FormResize();
 }
 
-void TMain::moveEvent(QMoveEvent *e)
-{
-    QMainWindow::moveEvent(e);
-}
-
-void TMain::changeEvent(QEvent *e)
-{
-    QMainWindow::changeEvent(e);
-}
-
 void TMain::LoadDockFormLayout(const std::string &section, int slot, TDockForm *form,
                                QAction *menuItem)
 {
@@ -184,7 +174,7 @@ void TMain::SaveDockFormLayout(const std::string &section, TDockForm *form)
 
 void TMain::FormCreate()
 {
-    // 1-5: the program folder becomes the current folder, with its settings folder.
+    // The program folder becomes the current folder, with its settings folder beside it.
     QString dir = ProgramFolderOverride.isEmpty() ? QCoreApplication::applicationDirPath()
                                                   : ProgramFolderOverride;
     // Set before anything can fail: every settings path is built on it, and an empty one
@@ -203,7 +193,8 @@ void TMain::FormCreate()
         throw EFileError(msg);
     }
     AppDir = QDir::currentPath();
-    // 6-9.
+    // The side panels start at their smallest until tool windows dock into them; then the
+    // window takes its saved place and shows.
     LeftDockPanel->SetPanelSize(1);
     RightDockPanel->SetPanelSize(1);
     Starting = true;

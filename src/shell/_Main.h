@@ -207,8 +207,6 @@ public:
 protected:
     void closeEvent(QCloseEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
-    void moveEvent(QMoveEvent *e) override;
-    void changeEvent(QEvent *e) override;
 
 private:
     void buildFrame();

@@ -2,7 +2,8 @@
 // The preferences window. Its controls are the live settings that the rest of the program reads;
 // LoadSettings fills them from section "Preferences" of Tolm.ini and the data files beside it,
 // SaveSettings writes them back. Also the two message helpers, the enable toggles of dependent
-// controls and the token list's commands (import, export, clear) with its file.
+// controls and the token list's commands (import, export, clear) with its file; the token list
+// is in _PrefsTokens.cpp.
 #include "shell/TokenStream.h"
 
 #include <QDialog>
@@ -119,10 +120,13 @@ private:
     void styleControls();
     void setUpFileBoxes();
     void connectHandlers();
+    void connectTokenList();
     void setUpFileBox(TFileNameEdit *box, const QString &title, const QString &filter,
                       const QString &defaultExt, bool acceptDrops, bool mustExist);
     void browseFileBox(TFileNameEdit *box);
     static QString nameForBox(const TFileNameEdit *box, const QString &fileName);
+    // Windows-style filter pairs ("Text|pattern|Text|pattern") as a file dialog's filter list.
+    static QString dialogFilter(const QString &pairs);
     void loadTokens();
     void saveTokens();
     std::string tokenContent() const; // the list's stream, selection left out
