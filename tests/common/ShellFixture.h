@@ -5,15 +5,14 @@
 #include "platform/ScriptedMessages.h"
 #include "shell/_Application.h"
 #include "shell/_Main.h"
+#include "Wait.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 
 class ShellFixture : public ::testing::Test {
@@ -43,23 +42,6 @@ protected:
         TMain::ProgramFolderOverride.clear();
     }
 
-    // Lets the event loop run for ms milliseconds.
-    static void pump(int ms)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < ms)
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    // Lets the event loop run until cond holds or ms milliseconds have passed.
-    static bool waitFor(const std::function<bool()> &cond, int ms = 2000)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (!cond() && t.elapsed() < ms)
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
-        return cond();
-    }
     // The events of a user's double-click at p inside a view's viewport.
     static void doubleClickAt(QWidget *viewport, QPoint p)
     {

@@ -142,13 +142,20 @@ TEST_F(CompileUi, ClosingTheProgramDuringARunEndsTheRunAndASecondCompileIsRefuse
                              "printf 'Parsing Slow\\r\\n'\nsleep 30\nprintf 'late\\r\\n'\n");
     touch("Ravenfall/Classes/RavenHUD.vsc");
     bool secondRefused = false;
-    QTimer::singleShot(300, [&] {
+    QElapsedTimer t;
+    // Once the compiler has spoken, the run is under way: a second compile, then the close.
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!outputLines().contains("Parsing Slow") && t.elapsed() < 5000)
+            return;
+        poll.stop();
         ASSERT_TRUE(Compile->Running());
         Compile->RunCompile(); // must return at once
         secondRefused = Compile->Running();
         Main->EndRunningWork();
     });
-    QElapsedTimer t;
+    poll.start();
     t.start();
     Main->Compile1->trigger();
     EXPECT_LT(t.elapsed(), 5000);

@@ -307,7 +307,9 @@ TEST_F(FindInFilesUi, PaintingKeepsPaceWithTimeNotWithHits)
     FindInFiles->Status->installEventFilter(&statusPaints);
     FindInFiles->SearchAnywhere->click();
     FindInFiles->SearchPath->setText(root);
-    pump(50);
+    // The paints of the dialog's first showing are not the search's.
+    ASSERT_TRUE(waitFor([&] { return statusPaints.paints > 0; }));
+    runEventLoopOnce();
     mainPaints.paints = statusPaints.paints = 0;
     QElapsedTimer clock;
     clock.start();

@@ -145,8 +145,10 @@ TEST_F(Dock, AnEmptyPanelSnapsBackOnlyAfterStartUp)
         QWidget *grip = c.panel->Grip();
         const QPoint at = grip->mapToGlobal(grip->rect().center());
         drag(grip, at, at + c.pull);
-        Main->resize(Main->width() + 10, Main->height() + 10);
-        pump(20);
+        const QSize bigger = Main->size() + QSize(10, 10);
+        Main->resize(bigger);
+        ASSERT_TRUE(waitFor([&] { return Main->size() == bigger; }));
+        runEventLoopOnce();
         EXPECT_EQ(c.panel->PanelSize(), 1);
         EXPECT_EQ(c.panel->edge() == TDragPanel::SizeTop ? c.panel->height() : c.panel->width(), 1);
         EXPECT_TRUE(hasLine(ini(), "Main", c.key));
