@@ -16,7 +16,6 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QKeyEvent>
 #include <QTreeWidget>
 
@@ -164,14 +163,9 @@ TEST_F(ClassViews, DoubleClickOpensWithoutToggling)
     doubleClick(view, actor);
     EXPECT_FALSE(actor->isExpanded());
     EXPECT_EQ(Hierarchy->StatusPanel1->text(), "Actor");
-    auto moveTo = [&](const QPoint &p) {
-        QMouseEvent move(QEvent::MouseMove, QPointF(p), QPointF(view->viewport()->mapToGlobal(p)),
-                         Qt::NoButton, Qt::NoButton, {});
-        QApplication::sendEvent(view->viewport(), &move);
-    };
-    moveTo(view->visualItemRect(actor).center());
+    hoverAt(view->viewport(), view->visualItemRect(actor).center());
     EXPECT_EQ(Hierarchy->StatusPanel0->text(), "Engine.Actor");
-    moveTo(QPoint(5, view->viewport()->height() - 5)); // blank space keeps the text
+    hoverAt(view->viewport(), QPoint(5, view->viewport()->height() - 5)); // blank space keeps the text
     EXPECT_EQ(Hierarchy->StatusPanel0->text(), "Engine.Actor");
     view->clearSelection();
     EXPECT_EQ(Hierarchy->StatusPanel1->text(), "");
@@ -202,10 +196,7 @@ TEST_F(ClassViews, ClassNamesShowAsWrittenNotAsMarkup)
     QTreeWidgetItem *evil = find(view, "<h1>EVIL</h1>");
     ASSERT_TRUE(evil);
     view->setCurrentItem(evil);
-    QMouseEvent move(QEvent::MouseMove, QPointF(view->visualItemRect(evil).center()),
-                     QPointF(view->viewport()->mapToGlobal(view->visualItemRect(evil).center())),
-                     Qt::NoButton, Qt::NoButton, {});
-    QApplication::sendEvent(view->viewport(), &move);
+    hoverAt(view->viewport(), view->visualItemRect(evil).center());
     TEditor *editor = Main->OpenFile(game + "/Engine/Classes/Evil.vsc");
     ASSERT_TRUE(editor);
     struct Case {

@@ -5,11 +5,11 @@
 #include "platform/ScriptedMessages.h"
 #include "shell/_Application.h"
 #include "shell/_Main.h"
+#include "MouseInput.h"
 #include "Wait.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -40,19 +40,6 @@ protected:
         stop();
         QDir::setCurrent(savedCwd);
         TMain::ProgramFolderOverride.clear();
-    }
-
-    // The events of a user's double-click at p inside a view's viewport.
-    static void doubleClickAt(QWidget *viewport, QPoint p)
-    {
-        const QPointF lp(p), gp(viewport->mapToGlobal(p));
-        QMouseEvent press(QEvent::MouseButtonPress, lp, gp, Qt::LeftButton, Qt::LeftButton, {});
-        QMouseEvent release(QEvent::MouseButtonRelease, lp, gp, Qt::LeftButton, Qt::NoButton, {});
-        QMouseEvent dbl(QEvent::MouseButtonDblClick, lp, gp, Qt::LeftButton, Qt::LeftButton, {});
-        QApplication::sendEvent(viewport, &press);
-        QApplication::sendEvent(viewport, &release);
-        QApplication::sendEvent(viewport, &dbl);
-        QApplication::sendEvent(viewport, &release);
     }
 
     static void writeFile(const QString &path, const std::string &bytes)

@@ -22,7 +22,6 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QComboBox>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QListWidget>
@@ -45,19 +44,9 @@ protected:
     void SetUp() override
     {
         ShellFixture::SetUp();
-        const QString sample = QString(TOLM_SOURCE_DIR) + "/examples/SampleGame";
-        if (!QFile::exists(sample + "/System/Zund.exe"))
+        if (!compiletest::haveSampleGame())
             GTEST_SKIP() << "no sample game";
-        QDirIterator it(sample, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString src = it.next();
-            const QString to = game + src.mid(sample.size());
-            QDir().mkpath(QFileInfo(to).path());
-            QFile::remove(to);
-            QFile::copy(src, to);
-            QFile(to).setPermissions(QFile(src).permissions() | QFile::WriteOwner);
-            setMTime(to, to.endsWith(".vlp") ? base + 100 : base);
-        }
+        compiletest::copySampleGame(game, base);
         start();
         Prefs->DefaultPacks->setPlainText("Core\nEngine");
         Prefs->PreviewCompile->setChecked(false);

@@ -14,28 +14,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QTabBar>
 
 namespace {
 
 using Dock = ShellFixture;
-
-void send(QWidget *w, QEvent::Type type, QPoint global, Qt::MouseButtons buttons)
-{
-    QMouseEvent e(type, w->mapFromGlobal(global), global,
-                  type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
-                  Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
-}
-
-void drag(QWidget *w, QPoint from, QPoint to)
-{
-    send(w, QEvent::MouseButtonPress, from, Qt::LeftButton);
-    send(w, QEvent::MouseMove, (from + to) / 2, Qt::LeftButton);
-    send(w, QEvent::MouseMove, to, Qt::LeftButton);
-    send(w, QEvent::MouseButtonRelease, to, Qt::NoButton);
-}
 
 bool hasLine(const std::string &ini, const std::string &section, const std::string &line)
 {
