@@ -8,8 +8,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <cstring>
 
 namespace {
 
@@ -217,20 +215,9 @@ TEST(ClassStream, FilesAreWrittenWholeAndErrorsNamed)
     EXPECT_THROW(ClassStream::SaveToFile(t, dir.path() + "/no/such/dir/x.tolm"), EFileError);
 
     // A write cut short keeps the old cache and names the reason.
-    std::string old;
-    ASSERT_TRUE(FileSystem::readFile(path, old));
     AddClass(t, t.Item(0), "Actor", "Object", "Engine");
     AddClass(t, t.Item(0), "Pawn", "Actor", "Engine");
-    try {
-        WriteLimit limit(2000);
-        ClassStream::SaveToFile(t, path);
-        ADD_FAILURE() << "reported as written";
-    } catch (const EFileError &e) {
-        EXPECT_NE(std::string(e.what()).find(std::strerror(EFBIG)), std::string::npos) << e.what();
-    }
-    std::string now;
-    ASSERT_TRUE(FileSystem::readFile(path, now));
-    EXPECT_EQ(now, old);
+    expectCutShortSaveKeepsFile(path, 2000, [&] { ClassStream::SaveToFile(t, path); });
 }
 
 } // namespace

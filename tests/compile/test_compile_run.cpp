@@ -360,16 +360,27 @@ TEST_F(CompileRunTest, PackageNamesThatLeaveTheGameFolderAreSkipped)
     EXPECT_TRUE(QFile::exists(g + "/Victim.vlp"));
 }
 
-TEST_F(CompileRunTest, SampleGameStandInCompiler)
-{
-    if (!compiletest::haveSampleGame())
-        GTEST_SKIP() << "no sample game";
+// The sample game, copied, its package list read as the program reads it.
+class SampleGameRunTest : public CompileRunTest {
+protected:
     QTemporaryDir copy;
-    const QString g2 = copy.path();
-    compiletest::copySampleGame(g2, base);
-    settings.gamePath = g2;
-    host.packages = EditPackages::ReadIniFile(g2 + "/System/Brakmoor.ini");
-    host.defaults = {"Core"};
+    QString g2;
+
+    void SetUp() override
+    {
+        CompileRunTest::SetUp();
+        if (!compiletest::haveSampleGame())
+            GTEST_SKIP() << "no sample game";
+        g2 = copy.path();
+        compiletest::copySampleGame(g2, base);
+        settings.gamePath = g2;
+        host.packages = EditPackages::ReadIniFile(g2 + "/System/Brakmoor.ini");
+        host.defaults = {"Core"};
+    }
+};
+
+TEST_F(SampleGameRunTest, SampleGameStandInCompiler)
+{
     setMTime(g2 + "/Ravenfall/Classes/RavenHUD.vsc", base + 200);
     settings.compCmd = "-Silent";
     const QString argsLog = g2 + "/received.txt";
@@ -404,16 +415,8 @@ TEST_F(CompileRunTest, SampleGameStandInCompiler)
         EXPECT_FALSE(l.empty());
 }
 
-TEST_F(CompileRunTest, SampleGameBackupOrderNonZeroExitAndMissingCompiler)
+TEST_F(SampleGameRunTest, SampleGameBackupOrderNonZeroExitAndMissingCompiler)
 {
-    if (!compiletest::haveSampleGame())
-        GTEST_SKIP() << "no sample game";
-    QTemporaryDir copy;
-    const QString g2 = copy.path();
-    compiletest::copySampleGame(g2, base);
-    settings.gamePath = g2;
-    host.packages = EditPackages::ReadIniFile(g2 + "/System/Brakmoor.ini");
-    host.defaults = {"Core"};
     setMTime(g2 + "/Engine/Classes/Actor.vsc", base + 200);
     setMTime(g2 + "/Ravenfall/Classes/RavenHUD.vsc", base + 200);
 
