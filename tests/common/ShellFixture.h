@@ -53,6 +53,15 @@ protected:
         FileSystem::readFile(path, b);
         return b;
     }
+    // The source of class name in package pkg of the game, and writing it.
+    QString classPath(const QString &pkg, const QString &name) const
+    {
+        return game + "/" + pkg + "/Classes/" + name + ".vsc";
+    }
+    void writeClass(const QString &pkg, const QString &name, const std::string &bytes)
+    {
+        writeFile(classPath(pkg, name), bytes);
+    }
     QString tolmDir() const { return system + "/Tolm"; }
     QString iniPath() const { return system + "/Tolm/Tolm.ini"; }
     void writeIni(const std::string &text)
