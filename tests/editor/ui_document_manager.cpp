@@ -24,6 +24,7 @@
 #include <QStyle>
 #include <QTabBar>
 
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -519,10 +520,15 @@ TEST_F(DocumentManager, AnOutsideChangeOfTheSameSizeIsSeenByItsTime)
 {
     TEditor *e = Main->OpenFile(classes + "/Foo.vsc");
     msgs->answers = {UserMessages::No};
-    // Same size, other bytes, another last-write time.
-    writeFile(classes + "/Foo.vsc", "class Foo extends Object;\nvar int Z;\n");
+    // Same size, other bytes, another last-write time, put in place by one rename: written and
+    // dated in place, the date could be reported apart from the bytes, and after No that is a
+    // second change that asks again.
+    const QString staged = tmp.path() + "/Foo.staged";
+    writeFile(staged, "class Foo extends Object;\nvar int Z;\n");
     const struct timespec times[2] = {{946684800, 0}, {946684800, 0}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(classes + "/Foo.vsc").constData(), times, 0), 0);
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(staged).constData(), times, 0), 0);
+    ASSERT_EQ(::rename(QFile::encodeName(staged).constData(),
+                       QFile::encodeName(classes + "/Foo.vsc").constData()), 0);
     EXPECT_TRUE(waitFor([&] { return !msgs->texts("yesno").isEmpty(); }));
     ASSERT_TRUE(waitForFolderReports());
     EXPECT_EQ(msgs->texts("yesno").size(), 1);
