@@ -8,8 +8,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <cstring>
 
 namespace {
 
@@ -116,6 +114,61 @@ TEST(ClassStream, TwoLevelsWithExpandedParentRoundTrip)
     EXPECT_EQ(ClassStream::Write(back), bytes);
 }
 
+// Siblings and depth: a root with two children, a grandchild under the second, and a second
+// top-level class after it, so that the reader has to climb back two levels.
+TEST(ClassStream, ANodeWithTwoChildrenAndAGrandchildLoadsAndSaves)
+{
+    const std::string obj = "/g/Core/Classes/Object.vsc", actor = "/g/Engine/Classes/actor.vsc",
+                      info = "/g/Engine/Classes/INFO.vsc", mut = "/g/Engine/Classes/Mutator.vsc",
+                      cafe = "/g/Caf\xe9/Classes/Caf\xe9Loose.vsc";
+    // Pre-order, each record with its own child count; Info was expanded.
+    const std::string expected =
+        Magic + std::string(1, '\0') + I32(2) +
+        Record({"Object", "Object", "", obj, "Core", 2, false}) +
+        Record({"Actor", "Actor", "Object", actor, "Engine", 0, false}) +
+        Record({"Info", "Info", "Object", info, "Engine", 1, true}) +
+        Record({"Mutator", "Mutator", "Info", mut, "Engine", 0, false}) +
+        Record({"Caf\xe9Loose", "Caf\xe9Loose", "Gone", cafe, "Caf\xe9", 0, false});
+    ASSERT_EQ(expected.size(), 10u + (4 + 1376) * 5);
+
+    ClassTree t;
+    ClassNode *o = t.Add(nullptr, "Object");
+    t.SetClassFields(o, "Object", "", obj, "Core");
+    ClassNode *a = t.Add(o, "Actor");
+    t.SetClassFields(a, "Actor", "Object", actor, "Engine");
+    ClassNode *i = t.Add(o, "Info");
+    t.SetClassFields(i, "Info", "Object", info, "Engine");
+    ClassNode *m = t.Add(i, "Mutator");
+    t.SetClassFields(m, "Mutator", "Info", mut, "Engine");
+    i->SetExpanded(true);
+    ClassNode *l = t.Add(nullptr, "Caf\xe9Loose");
+    t.SetClassFields(l, "Caf\xe9Loose", "Gone", cafe, "Caf\xe9");
+    EXPECT_EQ(ClassStream::Write(t), expected);
+
+    ClassTree back;
+    ClassStream::Read(expected, back);
+    ASSERT_EQ(back.Count(), 5);
+    ASSERT_EQ(back.TopLevel().size(), 2u);
+    const ClassNode *bo = back.TopLevel()[0], *bl = back.TopLevel()[1];
+    EXPECT_EQ(bo->Text(), "Object");
+    EXPECT_EQ(bl->Text(), "Caf\xe9Loose");
+    EXPECT_EQ(bl->PackageName(), "Caf\xe9");
+    EXPECT_EQ(bl->FileName(), cafe);
+    ASSERT_EQ(bo->Count(), 2);
+    const ClassNode *ba = bo->Children()[0], *bi = bo->Children()[1];
+    EXPECT_EQ(ba->ClassName(), "Actor");
+    EXPECT_EQ(ba->Count(), 0);
+    EXPECT_EQ(bi->ClassName(), "Info");
+    EXPECT_EQ(bi->FileName(), info);
+    ASSERT_EQ(bi->Count(), 1);
+    EXPECT_EQ(bi->Children()[0]->ClassName(), "Mutator");
+    EXPECT_EQ(bi->Children()[0]->ParentName(), "Info");
+    EXPECT_EQ(bi->Children()[0]->Parent(), bi);
+    EXPECT_TRUE(bi->Expanded());
+    EXPECT_FALSE(bo->Expanded());
+    EXPECT_EQ(ClassStream::Write(back), expected);
+}
+
 TEST(ClassStream, LongStringsAreCutTo255)
 {
     ClassTree t;
@@ -217,20 +270,9 @@ TEST(ClassStream, FilesAreWrittenWholeAndErrorsNamed)
     EXPECT_THROW(ClassStream::SaveToFile(t, dir.path() + "/no/such/dir/x.tolm"), EFileError);
 
     // A write cut short keeps the old cache and names the reason.
-    std::string old;
-    ASSERT_TRUE(FileSystem::readFile(path, old));
     AddClass(t, t.Item(0), "Actor", "Object", "Engine");
     AddClass(t, t.Item(0), "Pawn", "Actor", "Engine");
-    try {
-        WriteLimit limit(2000);
-        ClassStream::SaveToFile(t, path);
-        ADD_FAILURE() << "reported as written";
-    } catch (const EFileError &e) {
-        EXPECT_NE(std::string(e.what()).find(std::strerror(EFBIG)), std::string::npos) << e.what();
-    }
-    std::string now;
-    ASSERT_TRUE(FileSystem::readFile(path, now));
-    EXPECT_EQ(now, old);
+    expectCutShortSaveKeepsFile(path, 2000, [&] { ClassStream::SaveToFile(t, path); });
 }
 
 } // namespace

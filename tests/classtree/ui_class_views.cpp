@@ -16,7 +16,6 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QKeyEvent>
 #include <QTreeWidget>
 
@@ -30,19 +29,16 @@ protected:
         writeFile(system + "/Brakmoor.ini",
                   "[Editor.EditorEngine]\r\nEditPackages=Core\r\n"
                   "[Other]\r\n;EditPackages=Engine\r\n!EditPackages=Game\r\n");
-        cls("Core", "Object", "class Object\r\n\tnative;\r\n");
-        cls("Core", "Commandlet", "class Commandlet extends Object;\r\n");
+        writeClass("Core", "Object", "class Object\r\n\tnative;\r\n");
+        writeClass("Core", "Commandlet", "class Commandlet extends Object;\r\n");
         // Listed before its parent, in another package than the parent's parent.
-        cls("Engine", "Pawn", "class Pawn extends Actor;\r\n");
-        cls("Engine", "Actor", "// the actor\r\nclass Actor extends Object\r\n\tnative;\r\n");
-        cls("Engine", "Brush", "class Brush extends Actor;\r\n");
-        cls("Game", "Hero", "class Hero extends Pawn;\r\n");
+        writeClass("Engine", "Pawn", "class Pawn extends Actor;\r\n");
+        writeClass("Engine", "Actor",
+                   "// the actor\r\nclass Actor extends Object\r\n\tnative;\r\n");
+        writeClass("Engine", "Brush", "class Brush extends Actor;\r\n");
+        writeClass("Game", "Hero", "class Hero extends Pawn;\r\n");
         writeFile(system + "/Core.vlp", "x");
         writeFile(system + "/Old.vlp", "x");
-    }
-    void cls(const char *pkg, const char *name, const std::string &text)
-    {
-        writeFile(game + "/" + pkg + "/Classes/" + name + ".vsc", text);
     }
     static QStringList texts(const QTreeWidgetItem *item)
     {
@@ -164,14 +160,9 @@ TEST_F(ClassViews, DoubleClickOpensWithoutToggling)
     doubleClick(view, actor);
     EXPECT_FALSE(actor->isExpanded());
     EXPECT_EQ(Hierarchy->StatusPanel1->text(), "Actor");
-    auto moveTo = [&](const QPoint &p) {
-        QMouseEvent move(QEvent::MouseMove, QPointF(p), QPointF(view->viewport()->mapToGlobal(p)),
-                         Qt::NoButton, Qt::NoButton, {});
-        QApplication::sendEvent(view->viewport(), &move);
-    };
-    moveTo(view->visualItemRect(actor).center());
+    hoverAt(view->viewport(), view->visualItemRect(actor).center());
     EXPECT_EQ(Hierarchy->StatusPanel0->text(), "Engine.Actor");
-    moveTo(QPoint(5, view->viewport()->height() - 5)); // blank space keeps the text
+    hoverAt(view->viewport(), QPoint(5, view->viewport()->height() - 5)); // blank space keeps the text
     EXPECT_EQ(Hierarchy->StatusPanel0->text(), "Engine.Actor");
     view->clearSelection();
     EXPECT_EQ(Hierarchy->StatusPanel1->text(), "");
@@ -194,7 +185,7 @@ TEST_F(ClassViews, DoubleClickOpensWithoutToggling)
 
 TEST_F(ClassViews, ClassNamesShowAsWrittenNotAsMarkup)
 {
-    cls("Engine", "Evil", "class <h1>EVIL</h1> extends Actor;\r\n");
+    writeClass("Engine", "Evil", "class <h1>EVIL</h1> extends Actor;\r\n");
     start();
     Hierarchy->show();
     QApplication::processEvents();
@@ -202,10 +193,7 @@ TEST_F(ClassViews, ClassNamesShowAsWrittenNotAsMarkup)
     QTreeWidgetItem *evil = find(view, "<h1>EVIL</h1>");
     ASSERT_TRUE(evil);
     view->setCurrentItem(evil);
-    QMouseEvent move(QEvent::MouseMove, QPointF(view->visualItemRect(evil).center()),
-                     QPointF(view->viewport()->mapToGlobal(view->visualItemRect(evil).center())),
-                     Qt::NoButton, Qt::NoButton, {});
-    QApplication::sendEvent(view->viewport(), &move);
+    hoverAt(view->viewport(), view->visualItemRect(evil).center());
     TEditor *editor = Main->OpenFile(game + "/Engine/Classes/Evil.vsc");
     ASSERT_TRUE(editor);
     struct Case {
@@ -228,7 +216,7 @@ TEST_F(ClassViews, AsteriskStopsAThousandLevelsBelowTheNode)
     for (int i = 1; i <= 1002; ++i) {
         const std::string name = "C" + std::to_string(i);
         const std::string parent = i == 1 ? "Actor" : "C" + std::to_string(i - 1);
-        cls("Engine", name.c_str(), "class " + name + " extends " + parent + ";\r\n");
+        writeClass("Engine", name.c_str(), "class " + name + " extends " + parent + ";\r\n");
     }
     start();
     Hierarchy->show();
@@ -307,7 +295,7 @@ TEST_F(ClassViews, ReparseMovesTheClassAndRewritesTheCache)
     start();
     int changes = 0;
     Hierarchy->onModelChanged = [&] { ++changes; };
-    cls("Engine", "Pawn", "class Pawn extends Brush;\r\n");
+    writeClass("Engine", "Pawn", "class Pawn extends Brush;\r\n");
     const int pos = Hierarchy->FindClassByFile((game + "/engine/classes/pawn.vsc").toStdString());
     EXPECT_EQ(Hierarchy->DescribeClass(pos), "Engine.Pawn (Child of Actor)");
     Hierarchy->ReparseClass(pos);

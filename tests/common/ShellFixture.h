@@ -5,15 +5,14 @@
 #include "platform/ScriptedMessages.h"
 #include "shell/_Application.h"
 #include "shell/_Main.h"
+#include "MouseInput.h"
+#include "Wait.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 
 class ShellFixture : public ::testing::Test {
@@ -43,36 +42,6 @@ protected:
         TMain::ProgramFolderOverride.clear();
     }
 
-    // Lets the event loop run for ms milliseconds.
-    static void pump(int ms)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < ms)
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    // Lets the event loop run until cond holds or ms milliseconds have passed.
-    static bool waitFor(const std::function<bool()> &cond, int ms = 2000)
-    {
-        QElapsedTimer t;
-        t.start();
-        while (!cond() && t.elapsed() < ms)
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
-        return cond();
-    }
-    // The events of a user's double-click at p inside a view's viewport.
-    static void doubleClickAt(QWidget *viewport, QPoint p)
-    {
-        const QPointF lp(p), gp(viewport->mapToGlobal(p));
-        QMouseEvent press(QEvent::MouseButtonPress, lp, gp, Qt::LeftButton, Qt::LeftButton, {});
-        QMouseEvent release(QEvent::MouseButtonRelease, lp, gp, Qt::LeftButton, Qt::NoButton, {});
-        QMouseEvent dbl(QEvent::MouseButtonDblClick, lp, gp, Qt::LeftButton, Qt::LeftButton, {});
-        QApplication::sendEvent(viewport, &press);
-        QApplication::sendEvent(viewport, &release);
-        QApplication::sendEvent(viewport, &dbl);
-        QApplication::sendEvent(viewport, &release);
-    }
-
     static void writeFile(const QString &path, const std::string &bytes)
     {
         QDir().mkpath(QFileInfo(path).path());
@@ -83,6 +52,15 @@ protected:
         std::string b;
         FileSystem::readFile(path, b);
         return b;
+    }
+    // The source of class name in package pkg of the game, and writing it.
+    QString classPath(const QString &pkg, const QString &name) const
+    {
+        return game + "/" + pkg + "/Classes/" + name + ".vsc";
+    }
+    void writeClass(const QString &pkg, const QString &name, const std::string &bytes)
+    {
+        writeFile(classPath(pkg, name), bytes);
     }
     QString tolmDir() const { return system + "/Tolm"; }
     QString iniPath() const { return system + "/Tolm/Tolm.ini"; }

@@ -1,6 +1,8 @@
 #pragma once
-// Small helpers for the compile-run tests: files with given bytes, modes and time stamps, and scripts.
+// Small helpers for the compile-run tests: files with given bytes, modes and time stamps, scripts,
+// and a copy of the sample game.
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
@@ -36,6 +38,38 @@ inline void writeScript(const QString &path, const std::string &body)
 {
     writeBytes(path, "#!/bin/bash\n" + body);
     ::chmod(QFile::encodeName(path).constData(), 0755);
+}
+
+// The sample game of the source tree, with its stand-in compiler.
+inline QString sampleGame()
+{
+    return QString(TOLM_SOURCE_DIR) + "/examples/SampleGame";
+}
+inline bool haveSampleGame()
+{
+    return QFile::exists(sampleGame() + "/System/Zund.exe");
+}
+
+// Copies the sample game into dst, over what is there, every file dated base except the compiled
+// packages, which get base + 100, so that nothing is out of date until a test touches a source.
+inline void copySampleGame(const QString &dst, time_t base)
+{
+    const QString sample = sampleGame();
+    QDirIterator it(sample, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString src = it.next();
+        const QString to = dst + src.mid(sample.size());
+        if (it.fileInfo().isDir()) {
+            QDir().mkpath(to);
+            continue;
+        }
+        QDir().mkpath(QFileInfo(to).path());
+        QFile::remove(to);
+        QFile::copy(src, to);
+        QFile(to).setPermissions(QFile(src).permissions() | QFile::WriteOwner);
+        setMTime(to, to.endsWith(".vlp") ? base + 100 : base);
+    }
 }
 
 } // namespace compiletest

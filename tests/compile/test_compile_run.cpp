@@ -6,7 +6,6 @@
 #include "compile/OutOfDate.h"
 #include "platform/FileSystem.h"
 
-#include <QDirIterator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -361,39 +360,27 @@ TEST_F(CompileRunTest, PackageNamesThatLeaveTheGameFolderAreSkipped)
     EXPECT_TRUE(QFile::exists(g + "/Victim.vlp"));
 }
 
-namespace {
-// Copies the sample game into dst, every file dated base except the compiled packages, which get
-// base + 100, so that nothing is out of date until a test touches a source.
-void copySampleGame(const QString &sample, const QString &dst, time_t base)
-{
-    QDirIterator it(sample, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString src = it.next();
-        const QString to = dst + src.mid(sample.size());
-        if (it.fileInfo().isDir()) {
-            QDir().mkpath(to);
-            continue;
-        }
-        QDir().mkpath(QFileInfo(to).path());
-        QFile::copy(src, to);
-        QFile(to).setPermissions(QFile(src).permissions() | QFile::WriteOwner);
-        setMTime(to, to.endsWith(".vlp") ? base + 100 : base);
-    }
-}
-} // namespace
-
-TEST_F(CompileRunTest, SampleGameStandInCompiler)
-{
-    const QString sample = QString(TOLM_SOURCE_DIR) + "/examples/SampleGame";
-    if (!QFile::exists(sample + "/System/Zund.exe"))
-        GTEST_SKIP() << "no sample game";
+// The sample game, copied, its package list read as the program reads it.
+class SampleGameRunTest : public CompileRunTest {
+protected:
     QTemporaryDir copy;
-    const QString g2 = copy.path();
-    copySampleGame(sample, g2, base);
-    settings.gamePath = g2;
-    host.packages = EditPackages::ReadIniFile(g2 + "/System/Brakmoor.ini");
-    host.defaults = {"Core"};
+    QString g2;
+
+    void SetUp() override
+    {
+        CompileRunTest::SetUp();
+        if (!compiletest::haveSampleGame())
+            GTEST_SKIP() << "no sample game";
+        g2 = copy.path();
+        compiletest::copySampleGame(g2, base);
+        settings.gamePath = g2;
+        host.packages = EditPackages::ReadIniFile(g2 + "/System/Brakmoor.ini");
+        host.defaults = {"Core"};
+    }
+};
+
+TEST_F(SampleGameRunTest, SampleGameStandInCompiler)
+{
     setMTime(g2 + "/Ravenfall/Classes/RavenHUD.vsc", base + 200);
     settings.compCmd = "-Silent";
     const QString argsLog = g2 + "/received.txt";
@@ -428,17 +415,8 @@ TEST_F(CompileRunTest, SampleGameStandInCompiler)
         EXPECT_FALSE(l.empty());
 }
 
-TEST_F(CompileRunTest, SampleGameBackupOrderNonZeroExitAndMissingCompiler)
+TEST_F(SampleGameRunTest, SampleGameBackupOrderNonZeroExitAndMissingCompiler)
 {
-    const QString sample = QString(TOLM_SOURCE_DIR) + "/examples/SampleGame";
-    if (!QFile::exists(sample + "/System/Zund.exe"))
-        GTEST_SKIP() << "no sample game";
-    QTemporaryDir copy;
-    const QString g2 = copy.path();
-    copySampleGame(sample, g2, base);
-    settings.gamePath = g2;
-    host.packages = EditPackages::ReadIniFile(g2 + "/System/Brakmoor.ini");
-    host.defaults = {"Core"};
     setMTime(g2 + "/Engine/Classes/Actor.vsc", base + 200);
     setMTime(g2 + "/Ravenfall/Classes/RavenHUD.vsc", base + 200);
 

@@ -22,7 +22,6 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QComboBox>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QListWidget>
@@ -45,19 +44,9 @@ protected:
     void SetUp() override
     {
         ShellFixture::SetUp();
-        const QString sample = QString(TOLM_SOURCE_DIR) + "/examples/SampleGame";
-        if (!QFile::exists(sample + "/System/Zund.exe"))
+        if (!compiletest::haveSampleGame())
             GTEST_SKIP() << "no sample game";
-        QDirIterator it(sample, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString src = it.next();
-            const QString to = game + src.mid(sample.size());
-            QDir().mkpath(QFileInfo(to).path());
-            QFile::remove(to);
-            QFile::copy(src, to);
-            QFile(to).setPermissions(QFile(src).permissions() | QFile::WriteOwner);
-            setMTime(to, to.endsWith(".vlp") ? base + 100 : base);
-        }
+        compiletest::copySampleGame(game, base);
         start();
         Prefs->DefaultPacks->setPlainText("Core\nEngine");
         Prefs->PreviewCompile->setChecked(false);
@@ -142,13 +131,20 @@ TEST_F(CompileUi, ClosingTheProgramDuringARunEndsTheRunAndASecondCompileIsRefuse
                              "printf 'Parsing Slow\\r\\n'\nsleep 30\nprintf 'late\\r\\n'\n");
     touch("Ravenfall/Classes/RavenHUD.vsc");
     bool secondRefused = false;
-    QTimer::singleShot(300, [&] {
+    QElapsedTimer t;
+    // Once the compiler has spoken, the run is under way: a second compile, then the close.
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!outputLines().contains("Parsing Slow") && t.elapsed() < 5000)
+            return;
+        poll.stop();
         ASSERT_TRUE(Compile->Running());
         Compile->RunCompile(); // must return at once
         secondRefused = Compile->Running();
         Main->EndRunningWork();
     });
-    QElapsedTimer t;
+    poll.start();
     t.start();
     Main->Compile1->trigger();
     EXPECT_LT(t.elapsed(), 5000);

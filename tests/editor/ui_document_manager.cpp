@@ -16,7 +16,6 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QFile>
@@ -25,6 +24,7 @@
 #include <QStyle>
 #include <QTabBar>
 
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -41,7 +41,7 @@ protected:
         writeFile(classes + "/Foo.vsc", "class Foo extends Object;\nvar int A;\n");
         writeFile(classes + "/Bar.vsc", "class Bar extends Object;\r\n");
         start();
-        pump(50);
+        runEventLoopOnce();
         msgs->clear();
     }
     void TearDown() override
@@ -131,7 +131,7 @@ TEST_F(DocumentManager, SaveWritesBackupChangesOneLineAndRelinks)
     EXPECT_EQ(e->PanelText(0), "  Core.Foo (Child of Bar)");
     EXPECT_EQ(e->ClassIndex, Hierarchy->FindClassByFile(QFile::encodeName(e->Caption()).toStdString()));
     // Our own write raises no reload question.
-    pump(200);
+    ASSERT_TRUE(waitForFolderReports());
     EXPECT_TRUE(msgs->texts("yesno").isEmpty());
     // Nothing is written for an editor without changes.
     QFile::remove(classes + "/Foo.~vsc");
@@ -252,7 +252,7 @@ TEST_F(DocumentManager, CloseAllWithAllAndWithCancel)
     // The editor's own close box asks too; Cancel keeps it.
     msgs->answers = {UserMessages::Cancel};
     Main->EditorList().front()->close();
-    pump(20);
+    runEventLoopOnce();
     EXPECT_EQ(editors(), 1);
     // Closing the program asks the same question, and Cancel abandons the close.
     msgs->answers = {UserMessages::Cancel};
@@ -310,7 +310,7 @@ TEST_F(DocumentManager, AModifiedReadOnlyEditorIsNeverClosedUnasked)
             e->close();
         else
             Main->CloseAll1Click();
-        pump(20);
+        runEventLoopOnce();
         EXPECT_EQ(msgs->texts("yesnocancelall").size(), 1) << path;
         EXPECT_EQ(msgs->texts("save"), QStringList{"Save As"}) << path;
         ASSERT_EQ(editors(), 1) << path;
@@ -380,7 +380,7 @@ TEST_F(DocumentManager, TabPanelHeights)
     EXPECT_TRUE(strip->multiLine());
     for (int i = 0; i < 24; ++i)
         Main->FileNew1Execute();
-    pump(20);
+    runEventLoopOnce();
     EXPECT_EQ(Main->EditorList().front()->Caption(), "NONAME24");
     Main->UpdateFileTabsHeight();
     const int rows = strip->rowCount();
@@ -458,14 +458,14 @@ TEST_F(DocumentManager, AnOutsideChangeAsksOnceAndReloads)
         f.write("var int B;\n");
     }
     EXPECT_TRUE(waitFor([&] { return !msgs->texts("yesno").isEmpty(); }));
-    pump(100);
+    ASSERT_TRUE(waitForFolderReports());
     EXPECT_EQ(msgs->texts("yesno"), QStringList{"Foo.vsc has been changed outside of Tolm, reload?"});
     EXPECT_EQ(e->Text(), "class Foo extends Object;\r\nvar int A;\r\nvar int B;");
     EXPECT_FALSE(e->Source->isModified());
     // Another file of the folder changing asks nothing.
     msgs->clear();
     writeFile(classes + "/Other.txt", "x");
-    pump(150);
+    ASSERT_TRUE(waitForFolderReports());
     EXPECT_TRUE(msgs->texts("yesno").isEmpty());
 }
 
@@ -520,12 +520,17 @@ TEST_F(DocumentManager, AnOutsideChangeOfTheSameSizeIsSeenByItsTime)
 {
     TEditor *e = Main->OpenFile(classes + "/Foo.vsc");
     msgs->answers = {UserMessages::No};
-    // Same size, other bytes, another last-write time.
-    writeFile(classes + "/Foo.vsc", "class Foo extends Object;\nvar int Z;\n");
+    // Same size, other bytes, another last-write time, put in place by one rename: written and
+    // dated in place, the date could be reported apart from the bytes, and after No that is a
+    // second change that asks again.
+    const QString staged = tmp.path() + "/Foo.staged";
+    writeFile(staged, "class Foo extends Object;\nvar int Z;\n");
     const struct timespec times[2] = {{946684800, 0}, {946684800, 0}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(classes + "/Foo.vsc").constData(), times, 0), 0);
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(staged).constData(), times, 0), 0);
+    ASSERT_EQ(::rename(QFile::encodeName(staged).constData(),
+                       QFile::encodeName(classes + "/Foo.vsc").constData()), 0);
     EXPECT_TRUE(waitFor([&] { return !msgs->texts("yesno").isEmpty(); }));
-    pump(100);
+    ASSERT_TRUE(waitForFolderReports());
     EXPECT_EQ(msgs->texts("yesno").size(), 1);
     EXPECT_EQ(e->Text(), "class Foo extends Object;\r\nvar int A;"); // No keeps the text
     // After No, any change in the folder asks again.
@@ -565,10 +570,8 @@ public:
             if (f.open(QIODevice::Append))
                 f.write("var int C;\n");
             f.close();
-            QElapsedTimer t;
-            t.start();
-            while (t.elapsed() < 200)
-                QApplication::processEvents(QEventLoop::AllEvents, 5);
+            // The change is reported while the question is still open.
+            waitForFolderReports();
         }
         ScriptedMessages::askYesNo(text);
         --depth;
@@ -589,7 +592,7 @@ TEST_F(DocumentManager, ReportsDuringTheReloadQuestionAreCheckedAfterTheAnswer)
         f.write("var int B;\n");
     }
     waitFor([&] { return m->asked >= 2; });
-    pump(100);
+    EXPECT_TRUE(waitForFolderReports());
     const int asked = m->asked, deepest = m->deepest;
     UserMessages::install(std::move(previous));
     EXPECT_EQ(deepest, 1); // never a question inside a question

@@ -50,10 +50,11 @@ protected:
         ShellFixture::SetUp();
         writeFile(system + "/Brakmoor.ini",
                   "[Editor.EditorEngine]\r\nEditPackages=Core\r\nEditPackages=Engine\r\n");
-        cls("Core", "Object", "class Object\r\n\tnative;\r\n");
-        cls("Engine", "Actor", "class Actor extends Object\r\n\tnative; // Native, native\r\n");
-        cls("Engine", "Pawn", "class Pawn extends Actor;\r\nvar int Health;\r\n");
-        cls("Engine", "Brush", "class Brush extends Actor;\r\n");
+        writeClass("Core", "Object", "class Object\r\n\tnative;\r\n");
+        writeClass("Engine", "Actor",
+                   "class Actor extends Object\r\n\tnative; // Native, native\r\n");
+        writeClass("Engine", "Pawn", "class Pawn extends Actor;\r\nvar int Health;\r\n");
+        writeClass("Engine", "Brush", "class Brush extends Actor;\r\n");
         start();
         msgs->clear();
         FindInFiles->show();
@@ -66,14 +67,6 @@ protected:
         if (FindInFiles)
             FindInFiles->hide();
         ShellFixture::TearDown();
-    }
-    QString clsPath(const char *pkg, const char *name) const
-    {
-        return game + "/" + pkg + "/Classes/" + name + ".vsc";
-    }
-    void cls(const char *pkg, const char *name, const std::string &text)
-    {
-        writeFile(clsPath(pkg, name), text);
     }
     void go(const QString &text)
     {
@@ -124,7 +117,7 @@ TEST_F(FindInFilesUi, StartsWithTheHierarchyScopeAndKeepsExactlyOneChosen)
 TEST_F(FindInFilesUi, ActorBranchListsHitLinesOnceAndCountsEveryMatch)
 {
     go("native");
-    const QString a = clsPath("Engine", "Actor");
+    const QString a = classPath("Engine", "Actor");
     EXPECT_EQ(joined(results()),
               joined(QStringList({a + "(2): native; // Native, native"}) + summary(3, 3)));
     EXPECT_FALSE(FindInFiles->isVisible());
@@ -138,10 +131,10 @@ TEST_F(FindInFilesUi, AllObjectsNamesTheFirstClassThenSearchesTheWholeTree)
     go("class ");
     EXPECT_EQ(msgs->texts("message"), QStringList{"Object"});
     EXPECT_EQ(joined(results()),
-              joined((QStringList{clsPath("Core", "Object") + "(1): class Object",
-                                  clsPath("Engine", "Actor") + "(1): class Actor extends Object",
-                                  clsPath("Engine", "Brush") + "(1): class Brush extends Actor;",
-                                  clsPath("Engine", "Pawn") + "(1): class Pawn extends Actor;"}) +
+              joined((QStringList{classPath("Core", "Object") + "(1): class Object",
+                                  classPath("Engine", "Actor") + "(1): class Actor extends Object",
+                                  classPath("Engine", "Brush") + "(1): class Brush extends Actor;",
+                                  classPath("Engine", "Pawn") + "(1): class Pawn extends Actor;"}) +
                      summary(4, 4)));
 }
 
@@ -164,7 +157,7 @@ TEST_F(FindInFilesUi, CurrentBranchNeedsASelection)
     go("health");
     EXPECT_EQ(
         joined(results()),
-        joined(QStringList{clsPath("Engine", "Pawn") + "(2): var int Health;"} + summary(1, 1)));
+        joined(QStringList{classPath("Engine", "Pawn") + "(2): var int Health;"} + summary(1, 1)));
 }
 
 TEST_F(FindInFilesUi, CurrentBranchWalksTheViewsSubtreeInItsOrder)
@@ -175,23 +168,23 @@ TEST_F(FindInFilesUi, CurrentBranchWalksTheViewsSubtreeInItsOrder)
     Hierarchy->ClassView->setCurrentItem(found.first());
     go("class ");
     EXPECT_EQ(joined(results()),
-              joined((QStringList{clsPath("Engine", "Actor") + "(1): class Actor extends Object",
-                                  clsPath("Engine", "Brush") + "(1): class Brush extends Actor;",
-                                  clsPath("Engine", "Pawn") + "(1): class Pawn extends Actor;"}) +
+              joined((QStringList{classPath("Engine", "Actor") + "(1): class Actor extends Object",
+                                  classPath("Engine", "Brush") + "(1): class Brush extends Actor;",
+                                  classPath("Engine", "Pawn") + "(1): class Pawn extends Actor;"}) +
                      summary(3, 3)));
 }
 
 TEST_F(FindInFilesUi, AnOpenEditorIsSearchedWithItsUnsavedText)
 {
-    TEditor *e = Main->OpenFile(clsPath("Engine", "Brush"));
+    TEditor *e = Main->OpenFile(classPath("Engine", "Brush"));
     ASSERT_NE(e, nullptr);
     e->Source->setCursorPosition(0, e->Source->text(0).size());
     e->Source->insert("\r\nvar float Health; // health");
     ASSERT_TRUE(e->Source->isModified());
     go("HEALTH");
     EXPECT_EQ(joined(results()),
-              joined((QStringList{clsPath("Engine", "Brush") + "(2): var float Health; // health",
-                                  clsPath("Engine", "Pawn") + "(2): var int Health;"}) +
+              joined((QStringList{classPath("Engine", "Brush") + "(2): var float Health; // health",
+                                  classPath("Engine", "Pawn") + "(2): var int Health;"}) +
                      summary(3, 3)));
 }
 
@@ -307,7 +300,9 @@ TEST_F(FindInFilesUi, PaintingKeepsPaceWithTimeNotWithHits)
     FindInFiles->Status->installEventFilter(&statusPaints);
     FindInFiles->SearchAnywhere->click();
     FindInFiles->SearchPath->setText(root);
-    pump(50);
+    // The paints of the dialog's first showing are not the search's.
+    ASSERT_TRUE(waitFor([&] { return statusPaints.paints > 0; }));
+    runEventLoopOnce();
     mainPaints.paints = statusPaints.paints = 0;
     QElapsedTimer clock;
     clock.start();

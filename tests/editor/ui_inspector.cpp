@@ -8,7 +8,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -56,10 +55,10 @@ protected:
                                         "var int B;\r\n");
         writeFile(game + "/Notes.txt", "just text\r\nvar int NotAClass;\r\n");
         start();
-        pump(50);
+        runEventLoopOnce();
         msgs->clear();
         ObjectBrowser->ShowForm();
-        pump(20);
+        runEventLoopOnce();
     }
     void TearDown() override
     {
@@ -208,7 +207,11 @@ TEST_F(Inspector, GuardsLeaveTheListOrEmptyItForAFileThatIsNoClass)
     // Closing the scanned editor leaves the list; a double-click then acts on the active one.
     RefreshInspectorFor(foo);
     foo->CloseApproved();
-    pump(20);
+    // Compares the pointer only: the editor is gone once it has left the list.
+    ASSERT_TRUE(waitFor([&] {
+        const auto list = Main->EditorList();
+        return std::find(list.begin(), list.end(), foo) == list.end();
+    }));
     EXPECT_EQ(tree(), kFooTree);
     TEditor *active = Main->ActiveEditor();
     ASSERT_NE(active, nullptr);
@@ -248,12 +251,12 @@ TEST_F(Inspector, ActivatingTheInspectorRefreshesOnlyWithAutoRefresh)
     const auto activateInspector = [&] {
         Main->activateWindow();
         bar->Source->setFocus();
-        pump(30);
+        ASSERT_TRUE(waitFor([&] { return bar->Source->hasFocus(); }));
         RefreshInspectorFor(foo);
         ASSERT_EQ(tree(), kFooTree);
         ObjectBrowser->activateWindow();
         ObjectBrowser->Inspector->setFocus();
-        pump(30);
+        ASSERT_TRUE(waitFor([] { return ObjectBrowser->Inspector->hasFocus(); }));
     };
 
     Prefs->AutoRefreshInspector->setChecked(false);

@@ -2,11 +2,11 @@
 // panels, the user's drags and the screen check. Runs under the offscreen platform.
 #include "platform/Docking.h"
 #include "platform/ImageList.h"
+#include "MouseInput.h"
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QScreen>
 #include <QTabBar>
 #include <QVBoxLayout>
@@ -40,23 +40,6 @@ struct Host {
         QApplication::processEvents();
     }
 };
-
-void send(QWidget *w, QEvent::Type type, QPoint global, Qt::MouseButtons buttons)
-{
-    QMouseEvent e(type, w->mapFromGlobal(global), global,
-                  type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
-                  Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
-}
-
-// Press at from, move in two steps to to, release there: what a user's drag delivers.
-void drag(QWidget *w, QPoint from, QPoint to)
-{
-    send(w, QEvent::MouseButtonPress, from, Qt::LeftButton);
-    send(w, QEvent::MouseMove, (from + to) / 2, Qt::LeftButton);
-    send(w, QEvent::MouseMove, to, Qt::LeftButton);
-    send(w, QEvent::MouseButtonRelease, to, Qt::NoButton);
-}
 
 QPoint stripPoint(TDockForm *f)
 {
@@ -338,15 +321,15 @@ TEST(UserDrag, EscapeCallsTheDragOffAndPutsTheWindowBack)
     const QPoint before = f.pos();
     QWidget *strip = f.CaptionStrip();
     const QPoint from = stripPoint(&f);
-    send(strip, QEvent::MouseButtonPress, from, Qt::LeftButton);
-    send(strip, QEvent::MouseMove, (from + centreOf(host.site)) / 2, Qt::LeftButton);
-    send(strip, QEvent::MouseMove, centreOf(host.site), Qt::LeftButton);
+    sendMouse(strip, QEvent::MouseButtonPress, from, Qt::LeftButton);
+    sendMouse(strip, QEvent::MouseMove, (from + centreOf(host.site)) / 2, Qt::LeftButton);
+    sendMouse(strip, QEvent::MouseMove, centreOf(host.site), Qt::LeftButton);
     ASSERT_TRUE(TDockManager::instance().dragging());
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(strip, &esc);
     EXPECT_FALSE(TDockManager::instance().dragging());
     EXPECT_EQ(f.pos(), before);
-    send(strip, QEvent::MouseButtonRelease, centreOf(host.site), Qt::NoButton);
+    sendMouse(strip, QEvent::MouseButtonRelease, centreOf(host.site), Qt::NoButton);
     EXPECT_TRUE(f.Floating()) << "the release after Escape docks nothing";
     EXPECT_EQ(f.endDocks, 0);
 }

@@ -3,24 +3,15 @@
 #include "platform/FolderWatch.h"
 #include "platform/SchemeLexer.h"
 #include "platform/TextComponent.h"
+#include "Wait.h"
 
 #include <QAccessible>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
-
-bool waitFor(const std::function<bool()> &cond, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!cond() && t.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    return cond();
-}
 
 TEST(TextComponent, HoldsEveryByteExactly)
 {
@@ -94,8 +85,8 @@ TEST(FolderWatch, AnAppendIsReportedOnceAndNothingAfterStop)
         ASSERT_TRUE(f.open(QIODevice::Append));
         f.write("// more\r\n");
     }
-    EXPECT_TRUE(waitFor([&] { return reports > 0; }, 2000));
-    waitFor([] { return false; }, 150);
+    EXPECT_TRUE(waitFor([&] { return reports > 0; }));
+    ASSERT_TRUE(waitForFolderReports());
     EXPECT_EQ(reports, 1);
 
     // A change made while stopped is not reported after a restart.
@@ -105,9 +96,9 @@ TEST(FolderWatch, AnAppendIsReportedOnceAndNothingAfterStop)
         ASSERT_TRUE(f.open(QIODevice::Append));
         f.write("x");
     }
-    waitFor([] { return false; }, 50);
+    ASSERT_TRUE(waitForFolderReports());
     ASSERT_TRUE(w.start());
-    waitFor([] { return false; }, 150);
+    ASSERT_TRUE(waitForFolderReports());
     EXPECT_EQ(reports, 1);
 
     // Two watches on one folder both hear a change.
@@ -117,7 +108,7 @@ TEST(FolderWatch, AnAppendIsReportedOnceAndNothingAfterStop)
     w2.setFolder(dir.path());
     ASSERT_TRUE(w2.start());
     QFile::remove(file);
-    EXPECT_TRUE(waitFor([&] { return reports == 2 && reports2 == 1; }, 2000));
+    EXPECT_TRUE(waitFor([&] { return reports == 2 && reports2 == 1; }));
 
     FolderWatch missing;
     missing.setFolder(dir.path() + "/nowhere/");

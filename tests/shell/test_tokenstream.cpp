@@ -9,8 +9,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <cstring>
 #include <malloc.h>
 #include <string>
 
@@ -460,20 +458,9 @@ TEST(TokenStream, FilesAreReplacedWholeAndErrorsNameTheFile)
     EXPECT_THROW(TokenStream::SaveFile(dir.path() + "/no/such/dir/x.TKL", t), EFileError);
 
     // A write cut short keeps the old list and names the reason.
-    std::string old;
-    ASSERT_TRUE(FileSystem::readFile(path, old));
     TokenTree longer = flatList({{"A", "1"}});
     longer.items[1].columns = {std::string(4096, 'v')};
-    try {
-        WriteLimit limit(1024);
-        TokenStream::SaveFile(path, longer);
-        ADD_FAILURE() << "reported as written";
-    } catch (const EFileError &e) {
-        EXPECT_NE(std::string(e.what()).find(std::strerror(EFBIG)), std::string::npos) << e.what();
-    }
-    std::string now;
-    ASSERT_TRUE(FileSystem::readFile(path, now));
-    EXPECT_EQ(now, old);
+    expectCutShortSaveKeepsFile(path, 1024, [&] { TokenStream::SaveFile(path, longer); });
 }
 
 } // namespace

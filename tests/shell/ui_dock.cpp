@@ -14,28 +14,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QTabBar>
 
 namespace {
 
 using Dock = ShellFixture;
-
-void send(QWidget *w, QEvent::Type type, QPoint global, Qt::MouseButtons buttons)
-{
-    QMouseEvent e(type, w->mapFromGlobal(global), global,
-                  type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
-                  Qt::NoModifier);
-    QApplication::sendEvent(w, &e);
-}
-
-void drag(QWidget *w, QPoint from, QPoint to)
-{
-    send(w, QEvent::MouseButtonPress, from, Qt::LeftButton);
-    send(w, QEvent::MouseMove, (from + to) / 2, Qt::LeftButton);
-    send(w, QEvent::MouseMove, to, Qt::LeftButton);
-    send(w, QEvent::MouseButtonRelease, to, Qt::NoButton);
-}
 
 bool hasLine(const std::string &ini, const std::string &section, const std::string &line)
 {
@@ -145,8 +128,10 @@ TEST_F(Dock, AnEmptyPanelSnapsBackOnlyAfterStartUp)
         QWidget *grip = c.panel->Grip();
         const QPoint at = grip->mapToGlobal(grip->rect().center());
         drag(grip, at, at + c.pull);
-        Main->resize(Main->width() + 10, Main->height() + 10);
-        pump(20);
+        const QSize bigger = Main->size() + QSize(10, 10);
+        Main->resize(bigger);
+        ASSERT_TRUE(waitFor([&] { return Main->size() == bigger; }));
+        runEventLoopOnce();
         EXPECT_EQ(c.panel->PanelSize(), 1);
         EXPECT_EQ(c.panel->edge() == TDragPanel::SizeTop ? c.panel->height() : c.panel->width(), 1);
         EXPECT_TRUE(hasLine(ini(), "Main", c.key));

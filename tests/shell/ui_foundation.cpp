@@ -391,7 +391,7 @@ TEST_F(Fixture, KeysPressedDuringStartUpActOnceEachAfterItInOrder)
     QApplication::setActiveWindow(Main);
     EXPECT_FALSE(focusName.isEmpty()) << "the keys were pressed during start-up";
     waitFor([&] { return log.fired.size() >= 3; });
-    pump(50);
+    runEventLoopOnce(); // a fourth, already queued, would show now
     EXPECT_EQ(log.fired.join(", ").toStdString(),
               "Compile1 after start-up, FileNewItem after start-up, FileNewItem after start-up")
         << "focus on " << focusName.toStdString();
