@@ -211,9 +211,9 @@ void ClassTree::Sort()
             n->seq_ = nextSeq_++;
     };
     sortList(top_);
-    for (ClassNode &n : nodes_)
-        if (n.children_.size() > 1)
-            sortList(n.children_);
+    for (size_t i = 0; i < nodes_.size(); ++i)
+        if (nodes_[i].children_.size() > 1)
+            sortList(nodes_[i].children_);
     orderValid_ = false;
 }
 

@@ -8,11 +8,11 @@
 // costs about n log n instead of n squared. The results are those of a plain walk in pre-order:
 // where several nodes match, the first in pre-order wins.
 //
-// The nodes live in large blocks (a deque), and each index is a hash table whose chains run
+// The nodes live in large blocks, and each index is a hash table whose chains run
 // through the nodes themselves, hashed and compared without regard to letter case on the
 // node's own string: adding a node allocates nothing but its strings.
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <functional>
 #include <string>
 #include <vector>
@@ -170,7 +170,34 @@ private:
     std::vector<ClassNode *> &SiblingsOf(ClassNode *node);
     void Renumber() const;
 
-    std::deque<ClassNode> nodes_; // owns every node; children are links
+    // Owns every node (children are links), in blocks of many nodes each: a node never moves,
+    // and a load allocates one block per few hundred nodes instead of one per node (a deque
+    // keeps a node this large in a block of its own).
+    class NodeBlocks {
+    public:
+        ClassNode &emplace_back()
+        {
+            if (size_ == blocks_.size() * kBlock)
+                blocks_.push_back(std::make_unique<ClassNode[]>(kBlock));
+            ClassNode &n = blocks_[size_ / kBlock][size_ % kBlock];
+            ++size_;
+            return n;
+        }
+        void clear()
+        {
+            blocks_.clear();
+            size_ = 0;
+        }
+        size_t size() const { return size_; }
+        bool empty() const { return size_ == 0; }
+        ClassNode &operator[](size_t i) { return blocks_[i / kBlock][i % kBlock]; }
+
+    private:
+        static constexpr size_t kBlock = 256;
+        std::vector<std::unique_ptr<ClassNode[]>> blocks_;
+        size_t size_ = 0;
+    };
+    NodeBlocks nodes_;
     std::vector<ClassNode *> top_;
     uint64_t nextSeq_ = 1;
     mutable std::vector<ClassNode *> order_;
