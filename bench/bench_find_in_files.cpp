@@ -141,14 +141,3 @@ void BM_FindInFilesDialog(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_FindInFilesDialog)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
