@@ -255,6 +255,8 @@ void readBinary(Reader &r, size_t size, ClassTree &tree)
             stack.push_back({c, kids, exp});
         }
     }
+    // The last few nodes join the indexes now, so the first lookup finds them ready.
+    tree.IndexPending();
 }
 
 void readText(const std::string &bytes, ClassTree &tree)
@@ -282,6 +284,7 @@ void readText(const std::string &bytes, ClassTree &tree)
         if (i < bytes.size() && bytes[i] == '\n')
             ++i;
     }
+    tree.IndexPending();
 }
 
 } // namespace

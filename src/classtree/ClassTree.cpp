@@ -1,6 +1,7 @@
 #include "classtree/ClassTree.h"
 
 #include "platform/FileSystem.h"
+#include "platform/LargeMemory.h"
 
 #include <algorithm>
 #include <cstring>
@@ -68,6 +69,22 @@ int CompareNodeText(const std::string &a, const std::string &b)
     return a.size() < b.size() ? -1 : 1;
 }
 
+void ClassTree::NodeBlocks::addBlock()
+{
+    const size_t count = kFirst << blocks_.size();
+    blocks_.push_back(static_cast<ClassNode *>(LargeMemory::Allocate(count * sizeof(ClassNode))));
+}
+
+void ClassTree::NodeBlocks::clear()
+{
+    for (size_t i = 0; i < size_; ++i)
+        (*this)[i].~ClassNode();
+    for (ClassNode *block : blocks_)
+        LargeMemory::Free(block);
+    blocks_.clear();
+    size_ = 0;
+}
+
 ClassTree::ClassTree() = default;
 ClassTree::~ClassTree() = default;
 
@@ -78,6 +95,7 @@ void ClassTree::Clear()
     byName_ = Index();
     byParent_ = Index();
     byFile_ = Index();
+    indexedCount_ = 0;
     order_.clear();
     orderValid_ = true;
     nextSeq_ = 1;
@@ -135,7 +153,15 @@ ClassNode *ClassTree::Add(ClassNode *parent, std::string text)
     n->parent_ = parent;
     n->seq_ = nextSeq_++;
     (parent ? parent->children_ : top_).push_back(n);
-    IndexAdd(byName_, Field::Name, n);
+    HashKey(n, Field::Name);
+    // The node before this one has all its keys by now. A large table misses the processor's
+    // cache at nearly every slot, so that node's slots are fetched now, and it joins the
+    // indexes a few nodes later, when they have arrived.
+    const size_t count = nodes_.size();
+    if (count >= 2)
+        FetchSlots(nodes_[count - 2]);
+    while (count - indexedCount_ > IndexLag + 1)
+        IndexNext();
     // A node that lands at the end of the pre-order keeps every other position: it is
     // numbered in place. So it is when its parent's subtree ends the order, as it always does
     // while a tree is read in pre-order (the cache); the walk up from the last node stops at
@@ -153,18 +179,28 @@ void ClassTree::SetClassFields(ClassNode *n, std::string className, std::string 
                                std::string fileName, std::string packageName)
 {
     n->className_ = std::move(className);
-    SetParentName(n, std::move(parentName));
-    IndexRemove(byFile_, Field::File, n);
-    n->fileName_ = std::move(fileName);
-    IndexAdd(byFile_, Field::File, n);
+    SetKey(n, Field::Parent, std::move(parentName));
+    SetKey(n, Field::File, std::move(fileName));
     n->packageName_ = std::move(packageName);
 }
 
 void ClassTree::SetParentName(ClassNode *n, std::string parentName)
 {
-    IndexRemove(byParent_, Field::Parent, n);
-    n->parentName_ = std::move(parentName);
-    IndexAdd(byParent_, Field::Parent, n);
+    SetKey(n, Field::Parent, std::move(parentName));
+}
+
+void ClassTree::SetKey(ClassNode *n, Field f, std::string value)
+{
+    std::string &key = f == Field::Parent ? n->parentName_ : n->fileName_;
+    Index &ix = f == Field::Parent ? byParent_ : byFile_;
+    if (!n->inIndexes_) {
+        key = std::move(value);
+        HashKey(n, f);
+        return;
+    }
+    IndexRemove(ix, f, n);
+    key = std::move(value);
+    IndexAdd(ix, f, n);
 }
 
 std::vector<ClassNode *> &ClassTree::SiblingsOf(ClassNode *node)
@@ -295,25 +331,74 @@ void ClassTree::Reserve(size_t nodes)
 
 // Empty keys are never looked up, so they are not indexed. A node is in a chain only while its
 // key is not empty, and it leaves the chain before its key changes.
-void ClassTree::IndexAdd(Index &ix, Field f, ClassNode *n)
+namespace {
+constexpr uint8_t keyBit(int f) { return uint8_t(1u << f); }
+} // namespace
+
+void ClassTree::HashKey(ClassNode *n, Field f)
 {
     const std::string &k = KeyOf(n, f);
-    if (k.empty())
+    if (k.empty()) {
+        n->keyed_ &= uint8_t(~keyBit(int(f)));
         return;
-    if (ix.count + 1 > ix.heads.size())
-        Grow(ix, f, ix.heads.empty() ? 64 : ix.heads.size() * 2);
-    const size_t h = foldedHash(k);
-    HashOf(n, f) = h;
-    ClassNode *&slot = ix.heads[h & (ix.heads.size() - 1)];
+    }
+    n->keyed_ |= keyBit(int(f));
+    HashOf(n, f) = foldedHash(k);
+}
+
+void ClassTree::Link(Index &ix, Field f, ClassNode *n)
+{
+    ClassNode *&slot = ix.heads[HashOf(n, f) & (ix.heads.size() - 1)];
     NextOf(n, f) = slot;
     slot = n;
     ++ix.count;
 }
 
+void ClassTree::IndexAdd(Index &ix, Field f, ClassNode *n)
+{
+    HashKey(n, f);
+    if (!(n->keyed_ & keyBit(int(f))))
+        return;
+    if (ix.count + 1 > ix.heads.size())
+        Grow(ix, f, ix.heads.empty() ? 64 : ix.heads.size() * 2);
+    Link(ix, f, n);
+}
+
+void ClassTree::FetchSlots(const ClassNode &n) const
+{
+    const std::pair<const Index *, Field> tables[] = {
+        {&byName_, Field::Name}, {&byParent_, Field::Parent}, {&byFile_, Field::File}};
+    for (auto [ix, f] : tables)
+        if ((n.keyed_ & keyBit(int(f))) && !ix->heads.empty())
+            __builtin_prefetch(&ix->heads[HashOf(const_cast<ClassNode *>(&n), f) &
+                                          (ix->heads.size() - 1)],
+                               1);
+}
+
+void ClassTree::IndexNext() const
+{
+    ClassNode &n = nodes_[indexedCount_++];
+    const std::pair<Index *, Field> tables[] = {
+        {&byName_, Field::Name}, {&byParent_, Field::Parent}, {&byFile_, Field::File}};
+    for (auto [ix, f] : tables) {
+        if (!(n.keyed_ & keyBit(int(f))))
+            continue;
+        if (ix->count + 1 > ix->heads.size())
+            Grow(*ix, f, ix->heads.empty() ? 64 : ix->heads.size() * 2);
+        Link(*ix, f, &n);
+    }
+    n.inIndexes_ = true;
+}
+
+void ClassTree::IndexPending() const
+{
+    while (indexedCount_ < nodes_.size())
+        IndexNext();
+}
+
 void ClassTree::IndexRemove(Index &ix, Field f, ClassNode *n)
 {
-    const std::string &k = KeyOf(n, f);
-    if (k.empty() || ix.heads.empty())
+    if (!(n->keyed_ & keyBit(int(f))) || ix.heads.empty())
         return;
     for (ClassNode **link = &ix.heads[HashOf(n, f) & (ix.heads.size() - 1)]; *link;
          link = &NextOf(*link, f))
@@ -328,6 +413,7 @@ void ClassTree::IndexRemove(Index &ix, Field f, ClassNode *n)
 template <typename Fn>
 void ClassTree::ForEachMatch(const Index &ix, Field f, const std::string &key, Fn fn) const
 {
+    IndexPending();
     if (key.empty() || ix.heads.empty())
         return;
     const size_t h = foldedHash(key);

@@ -10,9 +10,13 @@
 //
 // The nodes live in large blocks, and each index is a hash table whose chains run
 // through the nodes themselves, hashed and compared without regard to letter case on the
-// node's own string: adding a node allocates nothing but its strings.
+// node's own string: adding a node allocates nothing but its strings. A new node joins the
+// indexes a few additions later, or at the next lookup: the tables of a large model are far
+// bigger than the processor's cache, so a node's slots are fetched before they are written.
+#include <bit>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <functional>
 #include <string>
 #include <vector>
@@ -66,9 +70,13 @@ private:
     uint64_t seq_ = 0;                  // order among siblings
     mutable int pos_ = -1;
     bool expanded_ = false;
-    // The next node in the same chain of the name, parent-name and file-name indexes.
+    // What the indexes need, together at the end of the node: the next node in the same chain
+    // of the name, parent-name and file-name indexes, and the hash of each key, so the tables
+    // are filled and grown without reading the strings again. A key's hash is taken as the key
+    // is set, while its bytes are at hand; keyed_ holds a bit per key that is not empty.
+    mutable bool inIndexes_ = false; // chained in the indexes
+    uint8_t keyed_ = 0;
     ClassNode *nextByName_ = nullptr, *nextByParent_ = nullptr, *nextByFile_ = nullptr;
-    // The hash of each indexed key, so the tables grow without reading the strings again.
     size_t hashName_ = 0, hashParent_ = 0, hashFile_ = 0;
 };
 
@@ -86,6 +94,9 @@ public:
     void Clear();
     // Makes room for this many nodes in the indexes (a hint; the tables grow as needed).
     void Reserve(size_t nodes);
+    // Puts the nodes not yet indexed into the indexes; every lookup does this first, so it
+    // only decides when the cost is paid.
+    void IndexPending() const;
     bool Empty() const { return nodes_.empty(); }
     int Count() const { return int(nodes_.size()); }
     // The node at a position, nullptr outside 0 .. Count()-1.
@@ -160,8 +171,19 @@ private:
     static ClassNode *&NextOf(ClassNode *n, Field f);
     static size_t &HashOf(ClassNode *n, Field f);
     static void Grow(Index &ix, Field f, size_t size);
+    // Takes the hash of n's key f, which has just been set.
+    static void HashKey(ClassNode *n, Field f);
+    // Chains n at the hash it holds; the table has room for it.
+    static void Link(Index &ix, Field f, ClassNode *n);
     static void IndexAdd(Index &ix, Field f, ClassNode *n);
     static void IndexRemove(Index &ix, Field f, ClassNode *n);
+    // Asks for the table slots of n's keys ahead of their use.
+    void FetchSlots(const ClassNode &n) const;
+    // Chains the first pending node into the indexes.
+    void IndexNext() const;
+    static constexpr size_t IndexLag = 4; // nodes between fetching a node's slots and using them
+    // Sets n's key f to value, keeping the indexes right.
+    void SetKey(ClassNode *n, Field f, std::string value);
     // Every node whose key equals key ignoring case, in no particular order.
     template <typename Fn> void ForEachMatch(const Index &ix, Field f, const std::string &key,
                                              Fn fn) const;
@@ -170,31 +192,47 @@ private:
     std::vector<ClassNode *> &SiblingsOf(ClassNode *node);
     void Renumber() const;
 
-    // Owns every node (children are links), in blocks of many nodes each: a node never moves,
-    // and a load allocates one block per few hundred nodes instead of one per node (a deque
-    // keeps a node this large in a block of its own).
+    // Owns every node (children are links), in blocks that double in size: a node never
+    // moves, a load allocates a handful of blocks however many nodes it reads, a small model
+    // stays small, and the blocks of a large one are backed by huge pages (LargeMemory).
+    // Nodes are constructed as they are added.
     class NodeBlocks {
     public:
+        NodeBlocks() = default;
+        NodeBlocks(const NodeBlocks &) = delete;
+        NodeBlocks &operator=(const NodeBlocks &) = delete;
+        ~NodeBlocks() { clear(); }
         ClassNode &emplace_back()
         {
-            if (size_ == blocks_.size() * kBlock)
-                blocks_.push_back(std::make_unique<ClassNode[]>(kBlock));
-            ClassNode &n = blocks_[size_ / kBlock][size_ % kBlock];
+            const Place at = placeOf(size_);
+            if (at.block == blocks_.size())
+                addBlock();
+            ClassNode *n = new (blocks_[at.block] + at.offset) ClassNode();
             ++size_;
-            return n;
+            return *n;
         }
-        void clear()
-        {
-            blocks_.clear();
-            size_ = 0;
-        }
+        void clear();
         size_t size() const { return size_; }
         bool empty() const { return size_ == 0; }
-        ClassNode &operator[](size_t i) { return blocks_[i / kBlock][i % kBlock]; }
+        ClassNode &operator[](size_t i) const
+        {
+            const Place at = placeOf(i);
+            return blocks_[at.block][at.offset];
+        }
 
     private:
-        static constexpr size_t kBlock = 256;
-        std::vector<std::unique_ptr<ClassNode[]>> blocks_;
+        static constexpr size_t kFirst = 256; // block b holds kFirst << b nodes
+        struct Place {
+            size_t block, offset;
+        };
+        // Block b starts at node kFirst * (2^b - 1).
+        static Place placeOf(size_t i)
+        {
+            const size_t b = size_t(std::bit_width(i / kFirst + 1)) - 1;
+            return {b, i - kFirst * ((size_t(1) << b) - 1)};
+        }
+        void addBlock();
+        std::vector<ClassNode *> blocks_; // raw storage; the first size_ nodes are alive
         size_t size_ = 0;
     };
     NodeBlocks nodes_;
@@ -202,7 +240,9 @@ private:
     uint64_t nextSeq_ = 1;
     mutable std::vector<ClassNode *> order_;
     mutable bool orderValid_ = true;
-    Index byName_, byParent_, byFile_;
+    // The indexes hold the first indexedCount_ nodes of nodes_; the rest are pending.
+    mutable Index byName_, byParent_, byFile_;
+    mutable size_t indexedCount_ = 0;
 };
 
 template <typename Node, typename ParentOf, typename ChildCount, typename ChildAt, typename Visit>

@@ -1,5 +1,6 @@
 #include "classtree/ClassScan.h"
 #include "classtree/ClassTree.h"
+#include "platform/FileSystem.h"
 
 #include <QDir>
 #include <QFile>
@@ -406,6 +407,50 @@ TEST(ClassTreeIndex, LetterCaseOnlyAtEveryByte)
         EXPECT_EQ(t.FindNodeByFile(other + ".VSC"), n);
         EXPECT_EQ(t.NodesWithParentName(other), std::vector<ClassNode *>{const_cast<ClassNode *>(n)});
     }
+}
+
+// A node joins the indexes a few additions after it is added, or at the next lookup, and its
+// keys may change on either side of that. Every lookup must agree with a plain walk, and no
+// node may move while thousands are added (they live in blocks of growing size).
+TEST(ClassTreeIndex, LookupsAgreeWithAWalkWhileNodesAreAddedAndRenamed)
+{
+    ClassTree t;
+    std::vector<ClassNode *> added;
+    auto parentOf = [](int i) { return "p" + std::to_string(i % 37); };
+    auto check = [&](const std::string &why) {
+        for (int k = 0; k < 40; ++k) {
+            const std::string parent = "P" + std::to_string(k); // the index ignores case
+            std::vector<ClassNode *> walk;
+            for (ClassNode *n : t.PreOrder())
+                if (FileSystem::sameTextAscii(n->ParentName(), parent))
+                    walk.push_back(n);
+            ASSERT_EQ(t.NodesWithParentName(parent), walk) << why << ", parent " << parent;
+        }
+    };
+    for (int i = 0; i < 5000; ++i) {
+        ClassNode *under = i < 10 ? nullptr : added[size_t(i * 7919 % i)];
+        const std::string name = "C" + std::to_string(i);
+        ClassNode *n = t.Add(under, name);
+        t.SetClassFields(n, name, parentOf(i), name + ".vsc", "Pkg");
+        if (i % 3 == 0) // a second name before the node is looked up
+            t.SetParentName(n, parentOf(i + 1));
+        added.push_back(n);
+        if (i % 997 == 0)
+            check("after adding " + name);
+    }
+    // Keys of indexed nodes change too; some nodes leave the parent-name index for good.
+    for (int i = 0; i < 5000; i += 11)
+        t.SetParentName(added[size_t(i)], i % 2 ? parentOf(i + 5) : "");
+    check("after renaming");
+    for (int i = 0; i < 5000; ++i) {
+        const std::string name = "c" + std::to_string(i);
+        ASSERT_EQ(t.FindNode(name, ""), added[size_t(i)]) << name;
+        ASSERT_EQ(t.FindNodeByFile(name + ".VSC"), added[size_t(i)]) << name;
+        ASSERT_EQ(t.Item(t.IndexOf(added[size_t(i)])), added[size_t(i)]) << name;
+    }
+    t.Sort();
+    EXPECT_EQ(t.FindNode("C4999", "Pkg"), added.back());
+    check("after sorting");
 }
 
 TEST(ClassScanFiles, PackageNamesThatLeaveTheGameFolderAreSkipped)
