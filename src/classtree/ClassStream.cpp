@@ -123,13 +123,8 @@ class Reader {
 public:
     // Bytes already in memory.
     explicit Reader(std::string_view b) : data_(b.data()), end_(b.data() + b.size()) {}
-    // Bytes still to be read from fd, after those in start.
-    Reader(int fd, std::string_view start) : fd_(fd), block_(BlockSize)
-    {
-        std::memcpy(block_.data(), start.data(), start.size());
-        data_ = block_.data();
-        end_ = data_ + start.size();
-    }
+    // Bytes still to be read from fd.
+    explicit Reader(int fd) : fd_(fd), block_(BlockSize), data_(block_.data()), end_(data_) {}
     void need(size_t n)
     {
         if (size_t(end_ - data_) < n && !refill(n))
@@ -347,7 +342,7 @@ void LoadFromFile(ClassTree &tree, const QString &path)
     if (got == sizeof head && std::memcmp(head, Magic, 5) == 0) {
         tree.Clear();
         tree.TopCheckType = 0;
-        Reader r(fd, std::string_view());
+        Reader r(fd);
         readBinary(r, size_t(st.st_size), tree);
         return;
     }
