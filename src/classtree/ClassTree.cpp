@@ -4,6 +4,7 @@
 #include "platform/LargeMemory.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace {
@@ -354,9 +355,8 @@ void ClassTree::Link(Index &ix, Field f, ClassNode *n)
     ++ix.count;
 }
 
-void ClassTree::IndexAdd(Index &ix, Field f, ClassNode *n)
+void ClassTree::Insert(Index &ix, Field f, ClassNode *n)
 {
-    HashKey(n, f);
     if (!(n->keyed_ & keyBit(int(f))))
         return;
     if (ix.count + 1 > ix.heads.size())
@@ -364,29 +364,29 @@ void ClassTree::IndexAdd(Index &ix, Field f, ClassNode *n)
     Link(ix, f, n);
 }
 
-void ClassTree::FetchSlots(const ClassNode &n) const
+void ClassTree::IndexAdd(Index &ix, Field f, ClassNode *n)
 {
-    const std::pair<const Index *, Field> tables[] = {
-        {&byName_, Field::Name}, {&byParent_, Field::Parent}, {&byFile_, Field::File}};
-    for (auto [ix, f] : tables)
+    HashKey(n, f);
+    Insert(ix, f, n);
+}
+
+std::array<std::pair<ClassTree::Index *, ClassTree::Field>, 3> ClassTree::Tables() const
+{
+    return {{{&byName_, Field::Name}, {&byParent_, Field::Parent}, {&byFile_, Field::File}}};
+}
+
+void ClassTree::FetchSlots(ClassNode &n) const
+{
+    for (auto [ix, f] : Tables())
         if ((n.keyed_ & keyBit(int(f))) && !ix->heads.empty())
-            __builtin_prefetch(&ix->heads[HashOf(const_cast<ClassNode *>(&n), f) &
-                                          (ix->heads.size() - 1)],
-                               1);
+            __builtin_prefetch(&ix->heads[HashOf(&n, f) & (ix->heads.size() - 1)], 1);
 }
 
 void ClassTree::IndexNext() const
 {
     ClassNode &n = nodes_[indexedCount_++];
-    const std::pair<Index *, Field> tables[] = {
-        {&byName_, Field::Name}, {&byParent_, Field::Parent}, {&byFile_, Field::File}};
-    for (auto [ix, f] : tables) {
-        if (!(n.keyed_ & keyBit(int(f))))
-            continue;
-        if (ix->count + 1 > ix->heads.size())
-            Grow(*ix, f, ix->heads.empty() ? 64 : ix->heads.size() * 2);
-        Link(*ix, f, &n);
-    }
+    for (auto [ix, f] : Tables())
+        Insert(*ix, f, &n);
     n.inIndexes_ = true;
 }
 

@@ -13,6 +13,7 @@
 // node's own string: adding a node allocates nothing but its strings. A new node joins the
 // indexes a few additions later, or at the next lookup: the tables of a large model are far
 // bigger than the processor's cache, so a node's slots are fetched before they are written.
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <memory>
@@ -175,10 +176,16 @@ private:
     static void HashKey(ClassNode *n, Field f);
     // Chains n at the hash it holds; the table has room for it.
     static void Link(Index &ix, Field f, ClassNode *n);
+    // Chains n at the hash it holds when its key f is not empty, growing the table first
+    // when it is full.
+    static void Insert(Index &ix, Field f, ClassNode *n);
+    // Hashes n's key f and inserts n.
     static void IndexAdd(Index &ix, Field f, ClassNode *n);
     static void IndexRemove(Index &ix, Field f, ClassNode *n);
+    // The three indexes with the key each one holds.
+    std::array<std::pair<Index *, Field>, 3> Tables() const;
     // Asks for the table slots of n's keys ahead of their use.
-    void FetchSlots(const ClassNode &n) const;
+    void FetchSlots(ClassNode &n) const;
     // Chains the first pending node into the indexes.
     void IndexNext() const;
     static constexpr size_t IndexLag = 4; // nodes between fetching a node's slots and using them
