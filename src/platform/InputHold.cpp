@@ -24,10 +24,24 @@ InputHold::~InputHold()
     QCoreApplication::instance()->removeEventFilter(this);
     --activeHolds;
     // Posted events keep their order; a replayed key press goes through the shortcut map as a
-    // typed one does.
-    for (Held &h : held_)
-        if (h.target)
-            QCoreApplication::postEvent(h.target, h.event.release());
+    // typed one does. Keys go to the widget that has the focus now: the one they were typed
+    // into may be gone or hidden (a splash), and the user typed them for the program, not for it.
+    for (Held &h : held_) {
+        QObject *target = h.target;
+        if (h.event->type() == QEvent::KeyPress || h.event->type() == QEvent::KeyRelease)
+            target = keyTarget(target);
+        if (target)
+            QCoreApplication::postEvent(target, h.event.release());
+    }
+}
+
+QObject *InputHold::keyTarget(QObject *typedInto)
+{
+    if (QWidget *w = QApplication::focusWidget())
+        return w;
+    if (QWidget *w = QApplication::activeWindow())
+        return w;
+    return typedInto;
 }
 
 bool InputHold::eventFilter(QObject *watched, QEvent *event)

@@ -1,8 +1,8 @@
 #pragma once
 // Holds back user input (keys, shortcuts, mouse buttons, wheel, close requests) for as long as it
 // lives and delivers it, in order and each event once, when it ends: input is deferred, never
-// dropped. Holds nest: while one is active a further one holds nothing of its own, and the input
-// waits for the outermost to end.
+// dropped. Keys go to the widget that has the focus when the hold ends. Holds nest: while one is
+// active a further one holds nothing of its own, and the input waits for the outermost to end.
 #include <QObject>
 #include <QPointer>
 
@@ -23,6 +23,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    static QObject *keyTarget(QObject *typedInto);
     struct Held {
         QPointer<QObject> target;
         std::unique_ptr<QEvent> event;

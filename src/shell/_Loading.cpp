@@ -55,6 +55,11 @@ TLoading::TLoading()
     Loading = this;
     setObjectName("Loading");
     setWindowTitle("Tolm Loading...");
+    // The splash never takes the keyboard: what the user types during start-up is meant for
+    // the main window.
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+    setFocusPolicy(Qt::NoFocus);
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
     lay->setSpacing(0);

@@ -1,7 +1,12 @@
 // Input given while start-up is busy is delivered afterwards, in order, not dropped.
 #include "platform/InputHold.h"
 
+#include "MouseInput.h"
+#include "Wait.h"
+
+#include <QAction>
 #include <QApplication>
+#include <QPushButton>
 #include <QDialog>
 #include <QTimer>
 #include <QKeyEvent>
@@ -79,4 +84,56 @@ TEST(InputHold, ANestedHoldReleasesNothingBeforeTheOuterOneEnds)
     }
     QApplication::processEvents();
     EXPECT_EQ(edit->text(), "a");
+}
+
+// Keys typed into a window that start-up hides again (the splash) are meant for the program:
+// they reach the widget that has the focus when the hold ends, shortcuts included, each once and
+// in the order typed; a mouse button stays with the widget it was pressed on.
+TEST(InputHold, HeldKeysGoToTheFocusWidgetOfTheirTimeAndMouseButtonsToTheirWidget)
+{
+    QWidget window;
+    auto *edit = new QLineEdit(&window);
+    auto *button = new QPushButton("B", &window);
+    button->move(0, 40);
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&] { edit->insert("|"); ++clicks; });
+    auto *compile = new QAction(&window);
+    compile->setShortcut(Qt::Key_F7);
+    window.addAction(compile);
+    int compiles = 0;
+    QObject::connect(compile, &QAction::triggered, [&] { edit->insert("7"); ++compiles; });
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == &window; }));
+    edit->setFocus();
+    ASSERT_TRUE(waitFor([&] { return edit->hasFocus(); }));
+
+    QWidget splash;
+    auto key = [&](Qt::Key k, const QString &text) {
+        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier, text);
+        QApplication::sendEvent(&splash, &press);
+        QKeyEvent release(QEvent::KeyRelease, k, Qt::NoModifier, text);
+        QApplication::sendEvent(&splash, &release);
+    };
+    {
+        InputHold hold;
+        splash.show();
+        key(Qt::Key_A, "a");
+        key(Qt::Key_F7, QString());
+        const QPoint c = button->mapToGlobal(button->rect().center());
+        sendMouse(button, QEvent::MouseButtonPress, c, Qt::LeftButton);
+        sendMouse(button, QEvent::MouseButtonRelease, c, Qt::NoButton);
+        key(Qt::Key_B, "b");
+        splash.hide();
+        window.activateWindow();
+        edit->setFocus();
+        ASSERT_TRUE(waitFor([&] { return edit->hasFocus(); }));
+        EXPECT_EQ(edit->text(), "");
+    }
+    runEventLoopOnce();
+    EXPECT_EQ(edit->text(), "a7|b");
+    EXPECT_EQ(compiles, 1);
+    EXPECT_EQ(clicks, 1);
+    runEventLoopOnce();
+    EXPECT_EQ(edit->text(), "a7|b") << "each event once";
 }
