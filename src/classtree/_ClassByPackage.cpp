@@ -10,6 +10,7 @@
 #include <QCollator>
 #include <QEvent>
 #include <QFrame>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -52,6 +53,10 @@ TClassByPackage::TClassByPackage() : TToolForm("Class by Package List", 29, "Pac
     ClassByPackage->setObjectName("ClassByPackage");
     ClassByPackage->setHeaderHidden(true);
     ClassByPackage->setColumnCount(1);
+    // The column is as wide as its widest name, so a long name scrolls into view sideways.
+    ClassByPackage->header()->setStretchLastSection(false);
+    ClassByPackage->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    ClassByPackage->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     ClassByPackage->setExpandsOnDoubleClick(true);
     TreeExpand::Install(ClassByPackage);
     ClassByPackage->setEditTriggers(QAbstractItemView::EditKeyPressed |

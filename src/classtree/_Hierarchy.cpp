@@ -103,6 +103,10 @@ THierarchy::THierarchy() : TToolForm("Class Hierarchy", 30, "Object", "Hierarchy
     ClassView->setObjectName("ClassView");
     ClassView->setHeaderHidden(true);
     ClassView->setColumnCount(1);
+    // The column is as wide as its widest name, so a deep class scrolls into view sideways.
+    ClassView->header()->setStretchLastSection(false);
+    ClassView->header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    ClassView->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     ClassView->setRootIsDecorated(true);
     showTreeLines(ClassView);
     ClassView->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -125,14 +129,10 @@ THierarchy::THierarchy() : TToolForm("Class Hierarchy", 30, "Object", "Hierarchy
     HierarchyStatus = new QStatusBar(this);
     HierarchyStatus->setObjectName("HierarchyStatus");
     HierarchyStatus->setSizeGripEnabled(false);
-    StatusPanel0 = new QLabel(HierarchyStatus);
-    StatusPanel1 = new QLabel(HierarchyStatus);
-    for (QLabel *l : {StatusPanel0, StatusPanel1}) {
-        l->setTextFormat(Qt::PlainText); // class and package names are never markup
+    StatusPanel0 = new TStatusPanel(HierarchyStatus);
+    StatusPanel1 = new TStatusPanel(HierarchyStatus);
+    for (QLabel *l : {StatusPanel0, StatusPanel1})
         l->setAlignment(Qt::AlignCenter);
-        l->setFrameShape(QFrame::Panel);
-        l->setFrameShadow(QFrame::Sunken);
-    }
     HierarchyStatus->addWidget(StatusPanel0);
     HierarchyStatus->addWidget(StatusPanel1, 1);
     HierarchyStatus->installEventFilter(this);
@@ -187,7 +187,7 @@ void THierarchy::FormEndDock()
 
 void THierarchy::layoutStatus()
 {
-    StatusPanel0->setFixedWidth(HierarchyStatus->width() / 2);
+    StatusPanel0->setPanelWidth(HierarchyStatus->width() / 2);
 }
 
 bool THierarchy::eventFilter(QObject *watched, QEvent *event)

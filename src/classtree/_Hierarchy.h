@@ -2,6 +2,7 @@
 // The class hierarchy window: owns the class model (ClassTree, never shown) and shows it as a
 // tree of subclasses, whole or only the Actor branch.
 #include "classtree/ClassTree.h"
+#include "platform/StatusPanel.h"
 #include "shell/_ToolForm.h"
 
 #include <functional>
@@ -26,8 +27,8 @@ public:
     QTreeWidget *ClassView = nullptr;
     QCheckBox *ActorsOnly = nullptr;
     QStatusBar *HierarchyStatus = nullptr;
-    QLabel *StatusPanel0 = nullptr; // package.class under the pointer
-    QLabel *StatusPanel1 = nullptr; // the selected class
+    TStatusPanel *StatusPanel0 = nullptr; // package.class under the pointer
+    TStatusPanel *StatusPanel1 = nullptr; // the selected class
     QMenu *PopupMenu1 = nullptr;
     // Model nodes the view leaves out with their subtrees (nothing fills it yet).
     std::vector<const ClassNode *> HiddenBranches;

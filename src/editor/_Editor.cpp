@@ -97,14 +97,11 @@ TEditor::TEditor(const QString &caption)
     EditStatus->setSizeGripEnabled(false);
     const int widths[5] = {0, 120, 75, 75, 0};
     for (int i = 0; i < 5; ++i) {
-        StatusPanel[i] = new QLabel(EditStatus);
-        StatusPanel[i]->setTextFormat(Qt::PlainText); // class names and paths are never markup
-        StatusPanel[i]->setFrameShape(QFrame::Panel);
-        StatusPanel[i]->setFrameShadow(QFrame::Sunken);
+        StatusPanel[i] = new TStatusPanel(EditStatus);
         if (i < 4)
             StatusPanel[i]->setAlignment(Qt::AlignCenter);
         if (widths[i])
-            StatusPanel[i]->setFixedWidth(widths[i]);
+            StatusPanel[i]->setPanelWidth(widths[i]);
         EditStatus->addWidget(StatusPanel[i], i == 4 ? 1 : 0);
     }
     lay->addWidget(EditStatus);
@@ -261,7 +258,7 @@ void TEditor::SourceStateChange()
     setPanel(3, modePanelText(TextComponent::typingOverwrite()));
     setPanel(2, statePanelText(Source->isReadOnly(), Source->isModified()));
     setPanel(0, classPanelText(EditorClassModel::DescribeClass(ClassIndex)));
-    StatusPanel[0]->setFixedWidth(std::max(0, EditStatus->width() - 345));
+    StatusPanel[0]->setPanelWidth(std::max(0, EditStatus->width() - 345));
 }
 
 void TEditor::DirMonDirectoryChanged()
@@ -358,7 +355,7 @@ void TEditor::FormActivate()
 
 void TEditor::FormResize()
 {
-    StatusPanel[0]->setFixedWidth(std::max(0, width() - 200));
+    StatusPanel[0]->setPanelWidth(std::max(0, width() - 200));
 }
 
 void TEditor::CloseApproved()

@@ -3,6 +3,7 @@
 // file's text in Source, shows the file's state in a five-panel status bar, watches the file's
 // folder for outside changes and decides the protected / read-only / writable state.
 #include "editor/EditorLogic.h"
+#include "platform/StatusPanel.h"
 
 #include <QMdiSubWindow>
 #include <QString>
@@ -25,7 +26,7 @@ public:
 
     TextComponent *Source = nullptr;
     QStatusBar *EditStatus = nullptr;
-    QLabel *StatusPanel[5] = {};
+    TStatusPanel *StatusPanel[5] = {};
     FolderWatch *DirMon = nullptr;
     QMenu *PopupMenu1 = nullptr;
     QAction *C1 = nullptr, *Copy1 = nullptr, *Paste1 = nullptr;

@@ -107,6 +107,67 @@ int TDockForm::Height() const
     return height();
 }
 
+QRect ReachableFrame(const QRect &frame)
+{
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    if (screens.isEmpty())
+        return frame;
+    // A strip the height of a title bar along the frame's top edge.
+    constexpr int kTitle = 30;
+    constexpr int kGrab = 100; // title bar to grab on a screen, when the frame is that wide
+    const QRect title(frame.left(), frame.top(), frame.width(), std::min(kTitle, frame.height()));
+    QScreen *best = nullptr;
+    qint64 bestDistance = 0;
+    for (QScreen *sc : screens) {
+        const QRect a = sc->availableGeometry();
+        const QRect on = a.intersected(title);
+        if (on.height() == title.height() && on.width() >= std::min(kGrab, title.width()) &&
+            frame.width() <= a.width() && frame.height() <= a.height())
+            return frame;
+        const QPoint d = a.center() - title.center();
+        const qint64 distance = qint64(d.x()) * d.x() + qint64(d.y()) * d.y();
+        if (!best || a.intersects(title) > best->availableGeometry().intersects(title) ||
+            (a.intersects(title) == best->availableGeometry().intersects(title) &&
+             distance < bestDistance)) {
+            best = sc;
+            bestDistance = distance;
+        }
+    }
+    const QRect a = best->availableGeometry();
+    QRect r(frame.topLeft(), frame.size().boundedTo(a.size()));
+    // Moved only as far as it takes to bring the whole title bar, or the whole of a shrunk
+    // frame, onto the screen.
+    const int grab = std::min(kGrab, r.width());
+    const int minLeft = r.width() < frame.width() ? a.left() : a.left() - (r.width() - grab);
+    const int maxLeft = r.width() < frame.width() ? a.right() + 1 - r.width() : a.right() + 1 - grab;
+    const int maxTop = r.height() < frame.height() ? a.bottom() + 1 - r.height()
+                                                   : a.bottom() + 1 - std::min(kTitle, r.height());
+    r.moveTo(std::clamp(r.left(), minLeft, maxLeft), std::clamp(r.top(), a.top(), maxTop));
+    return r;
+}
+
+void TDockForm::KeepReachable()
+{
+    if (!Floating())
+        return;
+    // A window not shown yet has no frame: it gets one as wide as another window's.
+    QSize margins = frameGeometry().size() - geometry().size();
+    if (!isVisible())
+        for (const QWidget *w : QApplication::topLevelWidgets())
+            if (w != this && w->isVisible())
+                margins = margins.expandedTo(w->frameGeometry().size() - w->geometry().size());
+    const QRect frame(frameGeometry().topLeft(), geometry().size() + margins);
+    const QRect fit = ReachableFrame(frame);
+    if (fit == frame)
+        return;
+    resize(fit.size() - margins);
+    move(fit.topLeft());
+    if (StoredLeft != -1)
+        StoredLeft = fit.left();
+    if (StoredTop != -1)
+        StoredTop = fit.top();
+}
+
 void TDockForm::SetLeft(int v)
 {
     if (Floating())

@@ -16,6 +16,12 @@
 
 class TCaptionStrip;
 
+// The frame rectangle of a top-level window moved and shrunk as little as it takes to be
+// reachable: no larger than the available area of its screen (the nearest one when it is on
+// none, say after a monitor was removed) and with its title bar on that screen. A frame that is
+// reachable already comes back unchanged.
+QRect ReachableFrame(const QRect &frame);
+
 // A tool window that can float (a top-level tool window) or sit as a tab in a dock site.
 class TDockForm : public QWidget {
     Q_OBJECT
@@ -59,6 +65,8 @@ public:
     void SetTop(int v);
     void SetWidth(int v);
     void SetHeight(int v);
+    // A floating window restored from stored bounds is moved and shrunk into reach.
+    void KeepReachable();
     // The position the layout store gave the window when it was created (-1: none). A window
     // that has never been on screen has no place of its own yet, so it saves this one back
     // instead of wherever the toolkit parked it.

@@ -92,15 +92,9 @@ TBrowser::TBrowser()
     BrowserStatus = new QStatusBar(this);
     BrowserStatus->setObjectName("BrowserStatus");
     BrowserStatus->setSizeGripEnabled(false);
-    BrowserStatusPanel0 = new QLabel(BrowserStatus);
-    BrowserStatusPanel0->setTextFormat(Qt::PlainText);
+    BrowserStatusPanel0 = new TStatusPanel(BrowserStatus);
     BrowserStatusPanel0->setAlignment(Qt::AlignCenter);
-    BrowserStatusPanel0->setFrameShape(QFrame::Panel);
-    BrowserStatusPanel0->setFrameShadow(QFrame::Sunken);
-    BrowserStatusPanel1 = new QLabel(BrowserStatus);
-    BrowserStatusPanel1->setTextFormat(Qt::PlainText);
-    BrowserStatusPanel1->setFrameShape(QFrame::Panel);
-    BrowserStatusPanel1->setFrameShadow(QFrame::Sunken);
+    BrowserStatusPanel1 = new TStatusPanel(BrowserStatus);
     BrowserStatus->addWidget(BrowserStatusPanel0);
     BrowserStatus->addWidget(BrowserStatusPanel1, 1);
     BrowserStatus->installEventFilter(this);
@@ -199,7 +193,7 @@ void TBrowser::BrowserStatusResize()
     KeepFloatingSizes();
     if (Main && !Main->Starting)
         SaveLayout();
-    BrowserStatusPanel0->setFixedWidth(BrowserStatus->width() / 2);
+    BrowserStatusPanel0->setPanelWidth(BrowserStatus->width() / 2);
 }
 
 void TBrowser::FormResize()

@@ -3,6 +3,7 @@
 // status bar. It keeps its own layout in section "Browser" and can itself sit in a side panel of
 // the main window.
 #include "platform/Docking.h"
+#include "platform/StatusPanel.h"
 
 class QAction;
 class QLabel;
@@ -16,8 +17,8 @@ public:
 
     TDockSite *BrowserTabs = nullptr;
     QStatusBar *BrowserStatus = nullptr;
-    QLabel *BrowserStatusPanel0 = nullptr;
-    QLabel *BrowserStatusPanel1 = nullptr;
+    TStatusPanel *BrowserStatusPanel0 = nullptr;
+    TStatusPanel *BrowserStatusPanel1 = nullptr;
     QMenu *PopupMenu1 = nullptr;
     QAction *TabsonTop1 = nullptr, *TabsonBottom1 = nullptr, *TabsonLeft1 = nullptr,
             *TabsonRight1 = nullptr;

@@ -51,6 +51,9 @@ void TLayoutStore::LoadDockFormLayout(const std::string &section, int slot, TDoc
         form->ManualDock(site);
         if (menuItem)
             menuItem->setChecked(true);
+    } else {
+        // Bounds from another screen (or a hand edit) must not leave the window out of reach.
+        form->KeepReachable();
     }
 }
 

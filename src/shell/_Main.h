@@ -71,6 +71,9 @@ public:
 
     void LoadMainSettings();
     void SaveMainSettings();
+    // Gives a dock panel the size asked for, less what would push the window's minimum size
+    // past `window`: a stored or dropped size never grows the main window.
+    void FitPanelSize(TDragPanel *panel, int size, QSize window);
     void LoadDockFormLayout(const std::string &section, int slot, TDockForm *form, QAction *menuItem);
     void SaveDockFormLayout(const std::string &section, TDockForm *form);
 

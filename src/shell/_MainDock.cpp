@@ -17,6 +17,10 @@
 #include "shell/_OutputLog.h"
 
 #include <QAction>
+#include <QLayout>
+
+#include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -84,7 +88,7 @@ void TMain::TabsDockDrop(TDockSite *site, TDockForm *form)
                              : DockRules::sidePanelAfterDrop(n, panel->PanelSize(),
                                                              form->lrDockWidthOrFallback());
         if (size != panel->PanelSize())
-            panel->SetPanelSize(size);
+            FitPanelSize(panel, size, this->size());
     }
     if (site == OutputTabs)
         return;
@@ -134,6 +138,27 @@ void TMain::FloatDockForm(TDockForm *form)
         return;
     // The position inside the site becomes a screen position; the window stays hidden.
     form->ManualFloat(QRect(form->Left(), form->Top(), form->Width(), form->Height()));
+}
+
+void TMain::FitPanelSize(TDragPanel *panel, int size, QSize window)
+{
+    panel->SetPanelSize(size);
+    // The minimum the window's layout asks for with the panel at that size, worked out without
+    // laying anything out yet (that follows as usual).
+    std::function<void(QLayout *)> forget = [&](QLayout *l) {
+        for (int i = 0; i < l->count(); ++i)
+            if (QLayout *inner = l->itemAt(i)->layout())
+                forget(inner);
+        l->invalidate();
+    };
+    forget(centralWidget()->layout());
+    centralWidget()->updateGeometry();
+    layout()->invalidate();
+    const QSize min = layout()->minimumSize();
+    const int excess = panel->edge() == TDragPanel::SizeTop ? min.height() - window.height()
+                                                            : min.width() - window.width();
+    if (excess > 0)
+        panel->SetPanelSize(std::max(1, panel->PanelSize() - excess));
 }
 
 void TMain::Lock1Click()

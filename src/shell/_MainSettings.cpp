@@ -5,9 +5,11 @@
 #include "platform/IniFile.h"
 
 #include <QAction>
+#include <QRect>
 #include <QScopeGuard>
 #include <QTabBar>
 
+#include <algorithm>
 #include <functional>
 #include <string_view>
 
@@ -133,6 +135,23 @@ void TMain::LoadMainSettings()
         row.apply(*this, pending,
                   row.isBool ? int(ReadIniBool(s, row.key, row.def != 0))
                              : ReadIniInt(s, row.key, row.def));
+
+    // Stored bounds from another screen, or edited by hand, must not leave the window out of
+    // reach: it is no larger than its screen's free area, its title bar is on a screen, and no
+    // panel is wider or taller than the window. Values that fit stay as they are.
+    const QRect frame = frameGeometry();
+    const QRect fit = ReachableFrame(frame);
+    const QSize size = fit.size() - (frame.size() - geometry().size());
+    std::vector<TDragPanel *> panels{LeftDockPanel, RightDockPanel, BottomDockPanel};
+    // The largest first: a panel that fits keeps its size when another does not.
+    std::stable_sort(panels.begin(), panels.end(),
+                     [](TDragPanel *a, TDragPanel *b) { return a->PanelSize() > b->PanelSize(); });
+    for (TDragPanel *p : panels)
+        FitPanelSize(p, p->PanelSize(), size);
+    if (fit != frame) {
+        resize(size);
+        move(fit.topLeft());
+    }
 }
 
 void TMain::SaveMainSettings()

@@ -319,12 +319,12 @@ TEST_F(Fixture, MessageHelpersFollowLimitPopupsAndBeQuiet)
 TEST_F(Fixture, MainWindowBoundsAndMaximizedStateRoundTrip)
 {
     start();
-    Main->resize(810, 610);
+    Main->resize(790, 610);
     Main->Lock1->setChecked(true);
     ASSERT_TRUE(closeMain());
     stop();
     start();
-    EXPECT_EQ(Main->size(), QSize(810, 610));
+    EXPECT_EQ(Main->size(), QSize(790, 610));
     EXPECT_TRUE(Main->Lock1->isChecked());
 }
 

@@ -83,7 +83,7 @@ std::vector<Expected> mainKeys()
     return {
         {"Left", nullptr, "40", [=] { return num(Main->frameGeometry().left()); }},
         {"Top", nullptr, "30", [=] { return num(Main->frameGeometry().top()); }},
-        {"Width", "700", "900", [=] { return num(Main->geometry().width()); }},
+        {"Width", "700", "760", [=] { return num(Main->geometry().width()); }},
         {"Height", "500", "600", [=] { return num(Main->geometry().height()); }},
         {"BottomDockHeight", "1", "120", [=] { return num(Main->BottomDockPanel->PanelSize()); }},
         {"LeftDockWidth", "1", "150", [=] { return num(Main->LeftDockPanel->PanelSize()); }},
