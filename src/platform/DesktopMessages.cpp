@@ -108,6 +108,16 @@ QString DesktopMessages::openFileName(const QString &caption, const QString &dir
     return runForFile(dialog);
 }
 
+QString DesktopMessages::openNewFileName(const QString &caption, const QString &dir,
+                                         const QString &filter)
+{
+    QFileDialog dialog(QApplication::activeWindow(), caption, dir);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    prepareFileDialog(dialog, filter);
+    return runForFile(dialog);
+}
+
 QStringList DesktopMessages::openFileNames(const QString &caption, const QString &dir,
                                            const QString &filter)
 {

@@ -11,6 +11,8 @@ public:
     Answer askYesNo(const QString &text) override;
     Answer askYesNoCancelAll(const QString &text) override;
     QString openFileName(const QString &caption, const QString &dir, const QString &filter) override;
+    QString openNewFileName(const QString &caption, const QString &dir,
+                            const QString &filter) override;
     QStringList openFileNames(const QString &caption, const QString &dir,
                               const QString &filter) override;
     QString saveFileName(const QString &caption, const QString &initial, const QString &filter,

@@ -34,6 +34,11 @@ public:
         shown.push_back({"open", caption});
         return nextName();
     }
+    QString openNewFileName(const QString &caption, const QString &, const QString &) override
+    {
+        shown.push_back({"open", caption});
+        return nextName();
+    }
     QStringList openFileNames(const QString &caption, const QString &, const QString &) override
     {
         shown.push_back({"open", caption});

@@ -27,6 +27,13 @@ public:
                                  const QString &filter) = 0;
     virtual QStringList openFileNames(const QString &caption, const QString &dir,
                                       const QString &filter) = 0;
+    // An open dialog (its button says Open) that also takes the name of a file not there yet,
+    // for a file that another program writes later.
+    virtual QString openNewFileName(const QString &caption, const QString &dir,
+                                    const QString &filter)
+    {
+        return saveFileName(caption, dir, filter, false);
+    }
     // confirmOverwrite=false for callers that ask about an existing file themselves.
     virtual QString saveFileName(const QString &caption, const QString &initial,
                                  const QString &filter, bool confirmOverwrite = true) = 0;

@@ -225,7 +225,7 @@ void TPrefs::styleControls()
     SpeedButton11->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
     SpeedButton12->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
     ui->SolutionLabel->setBuddy(VCWorkspace->lineEdit());
-    CompileLog->setText("Zund.log");
+    CompileLog->setText(compileLog_);
 }
 
 void TPrefs::setUpFileBoxes()
@@ -301,12 +301,14 @@ void TPrefs::browseFileBox(TFileNameEdit *box)
         if (b != box)
             continue;
         // A box without an existence rule takes a new file name too (asking nothing about an
-        // existing one: the file is only named here, not written).
+        // existing one: the file is only named here, not written). The logs are files to read,
+        // which the game and the compiler write: theirs is an open dialog.
+        UserMessages &m = UserMessages::instance();
         QString name =
-            setup.mustExist
-                ? UserMessages::instance().openFileName(setup.title, box->InitialDir, setup.filter)
-                : UserMessages::instance().saveFileName(setup.title, box->InitialDir, setup.filter,
-                                                        false);
+            setup.mustExist ? m.openFileName(setup.title, box->InitialDir, setup.filter)
+            : box == GameLog || box == CompileLog
+                ? m.openNewFileName(setup.title, box->InitialDir, setup.filter)
+                : m.saveFileName(setup.title, box->InitialDir, setup.filter, false);
         if (name.isEmpty())
             return;
         if (!setup.defaultExt.isEmpty() && QFileInfo(name).suffix().isEmpty() &&
@@ -651,6 +653,7 @@ void TPrefs::LoadSettings()
     GamePath->setText(DeriveGameFolder(QDir::currentPath()));
     GameEXE->setText("Brakmoor.exe");
     CompEXE->setText("Zund.exe");
+    CompileLog->setText(compileLog_);
     for (const Setting &row : settings())
         loadSetting(row);
     copyToMain();
@@ -675,6 +678,7 @@ void TPrefs::SaveSettings()
     Main->GamePath = GamePath->text();
     Main->GameEXE = GameEXE->text();
     Main->CompEXE = CompEXE->text();
+    compileLog_ = CompileLog->text();
     const std::vector<Setting> &rows = settings();
     // Each row in its place, and after it the rows written right after it.
     std::function<void(const Setting &)> save = [&](const Setting &row) {

@@ -93,6 +93,9 @@ public:
     static void SetMemoLines(QPlainTextEdit *memo, const std::vector<std::string> &lines);
 
 private:
+    // The compile-log box has no key: the name last confirmed with OK, to which a load (and so
+    // Cancel) returns the box.
+    QString compileLog_ = "Zund.log";
     // A data file whose load failed is left alone by the saves until its control changes, so
     // a file we could not read is never replaced by what the control happened to hold.
     struct DataFile {

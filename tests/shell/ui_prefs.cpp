@@ -2,6 +2,7 @@
 // with their file dialogs and questions, and the token list's data file.
 #include "ShellFixture.h"
 
+#include "platform/DesktopMessages.h"
 #include "platform/Errors.h"
 #include "platform/FileNameEdit.h"
 #include "shell/TokenStream.h"
@@ -9,6 +10,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
@@ -139,10 +142,16 @@ TEST_F(Prefs_, OkStoresTheControlsAndCancelRestoresThem)
         [] {
             Prefs->CheckAll->setChecked(false);
             Prefs->GameCmd->setText("-unsaved");
+            Prefs->CompileLog->setText("Unsaved.log");
         },
         [] { Prefs->reject(); }); // Esc or the close box
     EXPECT_TRUE(Prefs->CheckAll->isChecked());
     EXPECT_EQ(Prefs->GameCmd->text(), "");
+    EXPECT_EQ(Prefs->CompileLog->text(), "Zund.log");
+    // The compile log has no key: OK keeps its name for the run, a later Cancel returns to it.
+    runDialog([] { Prefs->CompileLog->setText("Mine.log"); }, [] { Prefs->Button1->click(); });
+    runDialog([] { Prefs->CompileLog->setText("Other.log"); }, [] { Prefs->reject(); });
+    EXPECT_EQ(Prefs->CompileLog->text(), "Mine.log");
     EXPECT_NE(ini().find("CheckAll=true"), std::string::npos);
 }
 
@@ -245,11 +254,11 @@ TEST_F(Prefs_, FileBoxesBrowseWithTheirOwnDialogAndTakeDroppedFiles)
                                Prefs->ChangeList})
         box->findChild<QToolButton *>()->click();
     EXPECT_EQ(msgs->texts("save"),
-              (QStringList{"Find the versioning dll to use...", "Find the game's log file...",
-                           "Find the compilers's log file...",
+              (QStringList{"Find the versioning dll to use...",
                            "File the VC.NET Solution file to use...",
                            "Select a location and name for the change list..."}));
-    EXPECT_TRUE(msgs->texts("open").isEmpty());
+    EXPECT_EQ(msgs->texts("open"),
+              (QStringList{"Find the game's log file...", "Find the compilers's log file..."}));
     EXPECT_EQ(Prefs->GameLog->text(), "Fresh.LOG");
     EXPECT_EQ(Prefs->CompileLog->text(), tmp.path() + "/Compile.txt");
     EXPECT_EQ(Prefs->VCWorkspace->text(), tmp.path() + "/New.sln");
@@ -497,4 +506,40 @@ TEST_F(Prefs_, ADamagedStoredListIsLeftAloneUntilTheListChanges)
     EXPECT_EQ(back.items[2].columns, std::vector<std::string>{"two"});
 }
 
+} // namespace
+
+namespace {
+// The log boxes browse with an open dialog, which takes the name of a log not written yet.
+TEST(FileDialogs, TheOpenDialogForANewFileSaysOpenAndTakesAMissingName)
+{
+    QTemporaryDir dir;
+    const QString missing = dir.path() + "/NotYet.log";
+    QString button;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *d = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!d)
+            return;
+        poll.stop();
+        auto *box = d->findChild<QDialogButtonBox *>();
+        auto *name = d->findChild<QLineEdit *>("fileNameEdit");
+        ASSERT_TRUE(box && name);
+        name->setText(missing);
+        // The accept button, whichever role it has.
+        for (QAbstractButton *b : box->buttons())
+            if (box->buttonRole(b) == QDialogButtonBox::AcceptRole) {
+                button = b->text().remove('&');
+                b->click();
+            }
+    });
+    poll.start(10);
+    QTimer::singleShot(5000, [] {
+        if (QWidget *w = QApplication::activeModalWidget())
+            w->close();
+    });
+    DesktopMessages m;
+    EXPECT_EQ(m.openNewFileName("Find the game's log file...", dir.path(), "Log Files (*.LOG)"),
+              missing);
+    EXPECT_EQ(button, "Open");
+}
 } // namespace
