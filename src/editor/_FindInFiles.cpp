@@ -74,9 +74,11 @@ TFindInFiles::TFindInFiles() : ui(std::make_unique<Ui::TFindInFiles>())
 
     connect(Button1, &QPushButton::clicked, this, [this] { guarded([this] { Button1Click(); }); });
     connect(Button2, &QPushButton::clicked, this, [this] { guarded([this] { Button2Click(); }); });
-    connect(SearchClass, &QCheckBox::clicked, this, [this] { SearchClassClick(); });
-    connect(SearchGame, &QCheckBox::clicked, this, [this] { SearchGameClick(); });
-    connect(SearchAnywhere, &QCheckBox::clicked, this, [this] { SearchAnywhereClick(); });
+    // On every change of state, not only on a click: an accessibility action toggles a box
+    // without clicking it, and exactly one scope must stay chosen whichever way it came.
+    connect(SearchClass, &QCheckBox::toggled, this, [this] { SearchClassClick(); });
+    connect(SearchGame, &QCheckBox::toggled, this, [this] { SearchGameClick(); });
+    connect(SearchAnywhere, &QCheckBox::toggled, this, [this] { SearchAnywhereClick(); });
 
     SetSearchMode(1);
 }

@@ -9,6 +9,7 @@
 #include "platform/DirectoryEdit.h"
 #include "platform/TextComponent.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -24,6 +25,8 @@
 #include <QTextBlock>
 #include <QTimer>
 #include <QTreeWidget>
+
+#include <functional>
 
 #include <unistd.h>
 
@@ -112,6 +115,49 @@ TEST_F(FindInFilesUi, StartsWithTheHierarchyScopeAndKeepsExactlyOneChosen)
     EXPECT_TRUE(d->SearchGame->isChecked() && !d->SearchAnywhere->isChecked());
     EXPECT_TRUE(d->GameInclude->isEnabled() && d->Label2->isEnabled());
     EXPECT_FALSE(d->SearchPath->isEnabled());
+}
+
+// However a scope box is toggled, by mouse, keyboard or an accessibility action, exactly one
+// stays chosen: the one toggled, also when it was the chosen one already.
+TEST_F(FindInFilesUi, EveryWayOfTogglingAScopeBoxKeepsExactlyOneChosen)
+{
+    TFindInFiles *d = FindInFiles;
+    d->show();
+    QCheckBox *boxes[3] = {d->SearchClass, d->SearchGame, d->SearchAnywhere};
+    const std::pair<const char *, std::function<void(QCheckBox *)>> ways[] = {
+        {"mouse",
+         [](QCheckBox *b) {
+             const QPoint c = b->mapToGlobal(QPoint(8, b->height() / 2));
+             sendMouse(b, QEvent::MouseButtonPress, c, Qt::LeftButton);
+             sendMouse(b, QEvent::MouseButtonRelease, c, Qt::NoButton);
+         }},
+        {"space",
+         [](QCheckBox *b) {
+             QKeyEvent press(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ");
+             QApplication::sendEvent(b, &press);
+             QKeyEvent release(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier, " ");
+             QApplication::sendEvent(b, &release);
+         }},
+        {"accessible toggle",
+         [](QCheckBox *b) {
+             QAccessible::queryAccessibleInterface(b)->actionInterface()->doAction(
+                 QAccessibleActionInterface::toggleAction());
+         }},
+    };
+    for (const auto &[way, toggle] : ways)
+        for (int from = 0; from < 3; ++from)
+            for (int to = 0; to < 3; ++to) {
+                boxes[from]->click();
+                ASSERT_TRUE(boxes[from]->isChecked());
+                toggle(boxes[to]);
+                runEventLoopOnce();
+                for (int i = 0; i < 3; ++i)
+                    EXPECT_EQ(boxes[i]->isChecked(), i == to)
+                        << way << " from " << from << " to " << to << ": box " << i;
+                EXPECT_EQ(d->Location->isEnabled(), to == 0);
+                EXPECT_EQ(d->SearchPath->isEnabled(), to == 2);
+            }
+    d->hide();
 }
 
 TEST_F(FindInFilesUi, ActorBranchListsHitLinesOnceAndCountsEveryMatch)
