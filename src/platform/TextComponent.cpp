@@ -286,7 +286,13 @@ void TextComponent::keyPressEvent(QKeyEvent *e)
         e->accept();
         return;
     }
+    // The line break and the indent that auto-indent gives the new line are one Undo step.
+    const bool newLine = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    if (newLine)
+        beginUndoAction();
     QsciScintilla::keyPressEvent(e);
+    if (newLine)
+        endUndoAction();
 }
 
 void TextComponent::contextMenuEvent(QContextMenuEvent *e)

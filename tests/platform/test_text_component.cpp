@@ -6,6 +6,8 @@
 #include "Wait.h"
 
 #include <QAccessible>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
@@ -28,6 +30,31 @@ TEST(TextComponent, HoldsEveryByteExactly)
     TextComponent u;
     u.setBytes("caf\xE9");
     EXPECT_EQ(u.text(), QString::fromLatin1("caf\xE9"));
+}
+
+// Enter on an indented line adds the line break and the new line's indent: one Undo takes
+// back both, whether the indent is a tab or blanks and the break LF or CR LF.
+TEST(TextComponent, EnterWithItsIndentIsOneUndoStep)
+{
+    struct Case {
+        std::string before, line;
+    } cases[] = {{"\tvar int A;", ""}, {"    if (x)\r\n    {", "\r\n"}, {"\t\tA;\nB;", "\n"}};
+    for (const Case &c : cases) {
+        TextComponent t;
+        t.setAutoIndent(true);
+        t.setBytes(c.before);
+        if (!c.line.empty())
+            t.setEolMode(c.line == "\r\n" ? QsciScintilla::EolWindows : QsciScintilla::EolUnix);
+        // The caret at the end of the first line.
+        t.setCursorPosition(0, int(t.text(0).remove('\r').remove('\n').size()));
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+        QApplication::sendEvent(&t, &enter);
+        ASSERT_NE(t.bytes(), c.before);
+        ASSERT_EQ(t.lines(), (c.line.empty() ? 2 : 3));
+        EXPECT_FALSE(t.text(1).remove('\r').remove('\n').isEmpty()) << "the new line is indented";
+        t.undo();
+        EXPECT_EQ(t.bytes(), c.before) << c.before;
+    }
 }
 
 TEST(TextComponent, ColoursInTheComponentAndMarksOneLine)
