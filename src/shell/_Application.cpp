@@ -82,6 +82,7 @@ void CreateWindows()
     // A main window whose creation handler failed is still shown when the message loop starts.
     if (!Main->isVisible())
         Main->show();
+    Main->FitPanelsToWindow();
     hold.reset();
 }
 

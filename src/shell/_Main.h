@@ -74,6 +74,9 @@ public:
     // Gives a dock panel the size asked for, less what would push the window's minimum size
     // past `window`: a stored or dropped size never grows the main window.
     void FitPanelSize(TDragPanel *panel, int size, QSize window);
+    // Shrinks the dock panels that would push the window past the size it was restored to;
+    // run again once every window is docked and the bars have their real sizes.
+    void FitPanelsToWindow();
     void LoadDockFormLayout(const std::string &section, int slot, TDockForm *form, QAction *menuItem);
     void SaveDockFormLayout(const std::string &section, TDockForm *form);
 
@@ -222,6 +225,7 @@ private:
     std::unique_ptr<TLayoutStore> layouts_;
     TDocumentManager *documents_ = nullptr; // a child of the window
     QRect normalGeometry_;
+    QSize restoredSize_; // the window's size as restored, brought within the screen
 };
 
 extern TMain *Main;

@@ -5,6 +5,7 @@
 #include "platform/IniFile.h"
 
 #include <QAction>
+#include <QLayout>
 #include <QRect>
 #include <QScopeGuard>
 #include <QTabBar>
@@ -141,16 +142,33 @@ void TMain::LoadMainSettings()
     // panel is wider or taller than the window. Values that fit stay as they are.
     const QRect frame = frameGeometry();
     const QRect fit = ReachableFrame(frame);
-    const QSize size = fit.size() - (frame.size() - geometry().size());
+    restoredSize_ = fit.size() - (frame.size() - geometry().size());
+    FitPanelsToWindow();
+    if (fit != frame) {
+        resize(restoredSize_);
+        move(fit.topLeft());
+    }
+}
+
+void TMain::FitPanelsToWindow()
+{
+    if (!restoredSize_.isValid())
+        return;
     std::vector<TDragPanel *> panels{LeftDockPanel, RightDockPanel, BottomDockPanel};
     // The largest first: a panel that fits keeps its size when another does not.
     std::stable_sort(panels.begin(), panels.end(),
                      [](TDragPanel *a, TDragPanel *b) { return a->PanelSize() > b->PanelSize(); });
-    for (TDragPanel *p : panels)
-        FitPanelSize(p, p->PanelSize(), size);
-    if (fit != frame) {
-        resize(size);
-        move(fit.topLeft());
+    bool shrunk = false;
+    for (TDragPanel *p : panels) {
+        const int before = p->PanelSize();
+        FitPanelSize(p, before, restoredSize_);
+        shrunk = shrunk || p->PanelSize() != before;
+    }
+    // A window that grew for a panel's sake goes back to its size, once its minimum size has
+    // followed the panels.
+    if (shrunk && isVisible() && !isMaximized()) {
+        layout()->activate();
+        resize(restoredSize_);
     }
 }
 
