@@ -150,12 +150,16 @@ void TDockForm::KeepReachable()
 {
     if (!Floating())
         return;
-    // A window not shown yet has no frame: it gets one as wide as another window's.
+    // A window not shown yet has no frame: it gets one as large as another window's, or room
+    // for a title bar and borders while the window manager has told of none yet.
     QSize margins = frameGeometry().size() - geometry().size();
-    if (!isVisible())
+    if (!isVisible()) {
         for (const QWidget *w : QApplication::topLevelWidgets())
             if (w != this && w->isVisible())
                 margins = margins.expandedTo(w->frameGeometry().size() - w->geometry().size());
+        if (margins.isEmpty())
+            margins = QSize(8, 32);
+    }
     const QRect frame(frameGeometry().topLeft(), geometry().size() + margins);
     const QRect fit = ReachableFrame(frame);
     if (fit == frame)
