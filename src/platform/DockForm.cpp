@@ -134,15 +134,10 @@ QRect ReachableFrame(const QRect &frame)
         }
     }
     const QRect a = best->availableGeometry();
+    // Brought wholly onto that screen, as little moved as that allows.
     QRect r(frame.topLeft(), frame.size().boundedTo(a.size()));
-    // Moved only as far as it takes to bring the whole title bar, or the whole of a shrunk
-    // frame, onto the screen.
-    const int grab = std::min(kGrab, r.width());
-    const int minLeft = r.width() < frame.width() ? a.left() : a.left() - (r.width() - grab);
-    const int maxLeft = r.width() < frame.width() ? a.right() + 1 - r.width() : a.right() + 1 - grab;
-    const int maxTop = r.height() < frame.height() ? a.bottom() + 1 - r.height()
-                                                   : a.bottom() + 1 - std::min(kTitle, r.height());
-    r.moveTo(std::clamp(r.left(), minLeft, maxLeft), std::clamp(r.top(), a.top(), maxTop));
+    r.moveTo(std::clamp(r.left(), a.left(), a.right() + 1 - r.width()),
+             std::clamp(r.top(), a.top(), a.bottom() + 1 - r.height()));
     return r;
 }
 

@@ -16,10 +16,10 @@
 
 class TCaptionStrip;
 
-// The frame rectangle of a top-level window moved and shrunk as little as it takes to be
-// reachable: no larger than the available area of its screen (the nearest one when it is on
-// none, say after a monitor was removed) and with its title bar on that screen. A frame that is
-// reachable already comes back unchanged.
+// The frame rectangle of a top-level window brought within reach. A frame no larger than the
+// available area of a screen whose title bar lies on that screen (enough of it to grab) comes
+// back unchanged; any other is shrunk to that area and moved, as little as it takes, wholly onto
+// the screen it is on (the nearest one when it is on none, say after a monitor was removed).
 QRect ReachableFrame(const QRect &frame);
 
 // A tool window that can float (a top-level tool window) or sit as a tab in a dock site.

@@ -53,8 +53,8 @@ TEST(ReachableFrame, MovesAndShrinksOnlyWhatIsOutOfReach)
         {{20, 30, 400, 300}, {20, 30, 400, 300}},          // fits: kept
         {{W - 150, H - 200, 400, 300}, {W - 150, H - 200, 400, 300}}, // part off, title bar on
         {{-300, 10, 400, 300}, {-300, 10, 400, 300}},      // 100 px of title bar left to grab
-        {{3000, 2000, 400, 300}, {W - 100, H - 30, 400, 300}}, // monitor gone: title bar back
-        {{-5000, -5000, 400, 300}, {-300, 0, 400, 300}},
+        {{3000, 2000, 400, 300}, {W - 400, H - 300, 400, 300}}, // monitor gone: back on screen
+        {{-5000, -5000, 400, 300}, {0, 0, 400, 300}},
         {{20, -40, 400, 300}, {20, 0, 400, 300}},          // title bar above the screen
         {{10, 10, 2 * W, 2 * H}, {0, 0, W, H}},            // larger than the screen
         {{-1674, -2239, 32767, 32767}, {0, 0, W, H}},
