@@ -107,6 +107,17 @@ int TDockForm::Height() const
     return height();
 }
 
+QSize FrameMargins(const QWidget *window)
+{
+    QSize margins = window->frameGeometry().size() - window->geometry().size();
+    if (window->isVisible())
+        return margins;
+    for (const QWidget *w : QApplication::topLevelWidgets())
+        if (w != window && w->isVisible())
+            margins = margins.expandedTo(w->frameGeometry().size() - w->geometry().size());
+    return margins.isEmpty() ? QSize(8, 32) : margins;
+}
+
 QRect ReachableFrame(const QRect &frame)
 {
     const QList<QScreen *> screens = QGuiApplication::screens();
@@ -145,16 +156,7 @@ void TDockForm::KeepReachable()
 {
     if (!Floating())
         return;
-    // A window not shown yet has no frame: it gets one as large as another window's, or room
-    // for a title bar and borders while the window manager has told of none yet.
-    QSize margins = frameGeometry().size() - geometry().size();
-    if (!isVisible()) {
-        for (const QWidget *w : QApplication::topLevelWidgets())
-            if (w != this && w->isVisible())
-                margins = margins.expandedTo(w->frameGeometry().size() - w->geometry().size());
-        if (margins.isEmpty())
-            margins = QSize(8, 32);
-    }
+    const QSize margins = FrameMargins(this);
     const QRect frame(frameGeometry().topLeft(), geometry().size() + margins);
     const QRect fit = ReachableFrame(frame);
     if (fit == frame)

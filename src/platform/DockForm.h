@@ -21,6 +21,10 @@ class TCaptionStrip;
 // back unchanged; any other is shrunk to that area and moved, as little as it takes, wholly onto
 // the screen it is on (the nearest one when it is on none, say after a monitor was removed).
 QRect ReachableFrame(const QRect &frame);
+// What the frame adds to a top-level window's size. A window not shown yet has no frame: it is
+// given one as large as another window's, or room for a title bar and borders while the window
+// manager has framed none yet.
+QSize FrameMargins(const QWidget *window);
 
 // A tool window that can float (a top-level tool window) or sit as a tab in a dock site.
 class TDockForm : public QWidget {

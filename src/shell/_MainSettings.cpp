@@ -140,9 +140,10 @@ void TMain::LoadMainSettings()
     // Stored bounds from another screen, or edited by hand, must not leave the window out of
     // reach: it is no larger than its screen's free area, its title bar is on a screen, and no
     // panel is wider or taller than the window. Values that fit stay as they are.
-    const QRect frame = frameGeometry();
+    const QSize margins = FrameMargins(this);
+    const QRect frame(frameGeometry().topLeft(), geometry().size() + margins);
     const QRect fit = ReachableFrame(frame);
-    restoredSize_ = fit.size() - (frame.size() - geometry().size());
+    restoredSize_ = fit.size() - margins;
     FitPanelsToWindow();
     if (fit != frame) {
         resize(restoredSize_);
