@@ -5,6 +5,49 @@
 #include "platform/AnsiText.h"
 #include "platform/FileSystem.h"
 
+#include <csignal>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace {
+
+// A file's identity and its date in full resolution: a file rewritten within the same second,
+// or replaced by another, differs.
+struct FileStamp {
+    bool exists = false;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    off_t size = 0;
+    timespec mtime{};
+    bool operator==(const FileStamp &o) const
+    {
+        return exists == o.exists && dev == o.dev && ino == o.ino && size == o.size &&
+               mtime.tv_sec == o.mtime.tv_sec && mtime.tv_nsec == o.mtime.tv_nsec;
+    }
+};
+
+FileStamp stampOf(const QString &path)
+{
+    FileStamp f;
+    struct stat st;
+    if (::stat(AnsiText::pathToBytes(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return f;
+    f.exists = true;
+    f.dev = st.st_dev;
+    f.ino = st.st_ino;
+    f.size = st.st_size;
+    f.mtime = st.st_mtim;
+    return f;
+}
+
+std::string signalName(int sig)
+{
+    const char *abbrev = ::sigabbrev_np(sig);
+    return abbrev ? std::string("SIG") + abbrev : "signal";
+}
+
+} // namespace
+
 std::vector<std::string> CompileRun::compilerArguments(const CompileSettings &s)
 {
     std::vector<std::string> args{"make"};
@@ -79,10 +122,13 @@ CompileRun::Outcome CompileRun::run(const CompileSettings &s)
 
     // Every existing stale package is backed up before the first one is deleted. A package
     // without a compiled file goes through the backup too, which logs its line and copies
-    // nothing.
+    // nothing. What each compiled file was before the run tells afterwards whether the compiler
+    // wrote it.
     std::vector<QString> stale;
+    std::vector<FileStamp> before;
     for (const std::string &p : kept) {
         const QString vlp = OutOfDate::compiledPackagePath(s.gamePath, p);
+        before.push_back(stampOf(vlp));
         if (!FileSystem::isFile(vlp)) {
             host_.backupFile(vlp);
             continue;
@@ -93,8 +139,16 @@ CompileRun::Outcome CompileRun::run(const CompileSettings &s)
         }
         stale.push_back(vlp);
     }
+    std::vector<QString> deleted;
     for (const QString &vlp : stale)
-        host_.tryDeleteFile(vlp);
+        if (host_.tryDeleteFile(vlp))
+            deleted.push_back(vlp);
+    // A run that ended before the compiler could write them costs no package.
+    const auto restoreDeleted = [&] {
+        for (const QString &vlp : deleted)
+            if (!FileSystem::isFile(vlp) && !host_.restoreBackup(vlp))
+                host_.logStatus("Could not restore " + vlp + " from its backup");
+    };
 
     host_.started(OutOfDate::countSourceFiles(s.gamePath, kept) + int(kept.size()),
                   commandText(s));
@@ -104,32 +158,52 @@ CompileRun::Outcome CompileRun::run(const CompileSettings &s)
     try {
         code = consoleRun_.execute(cmd, outputLines_,
                                    [this](ConsoleApp::LineList &l) { lineReceived(l); }, exitWaitMs);
+    } catch (const ConsoleApp::StartFailed &e) {
+        restoreDeleted();
+        runError(e.what());
+        host_.finished(true, state_, QString::fromLocal8Bit(e.what()));
+        host_.showException(e);
+        return Outcome::Failed;
     } catch (const std::exception &e) {
+        restoreDeleted();
         host_.finished(true, state_, QString::fromLocal8Bit(e.what()));
         host_.showException(e);
         return Outcome::Failed;
     }
     if (consoleRun_.cancelled()) {
+        restoreDeleted();
         host_.closeWindow();
         return Outcome::Stopped;
     }
+    if (consoleRun_.stopped()) {
+        restoreDeleted();
+        runError("The compile was stopped");
+        host_.finished(true, state_, "The compile was stopped");
+        return Outcome::Failed;
+    }
 
-    // A compiler that failed or did not end is never reported as a success.
-    QString exitLine;
+    // A compiler that failed or did not end is never reported as a success, and says why.
+    std::string exitReason;
     if (code == ConsoleApp::StillActive)
-        exitLine = "Compiler still running";
+        exitReason = "Compiler still running after its output ended";
+    else if (const int sig = consoleRun_.termSignal())
+        exitReason = "The compiler was ended by signal " + signalName(sig) + " (" +
+                     std::to_string(sig) + ")";
     else if (code != 0)
-        exitLine = QString("Compiler exit code: %1").arg(code);
-    if (!exitLine.isEmpty())
-        host_.outputLine(exitLine.toStdString());
+        exitReason = "Compiler exit code: " + std::to_string(code);
+    if (!exitReason.empty())
+        runError(exitReason);
 
     // A compiler may end without error lines and still not have built a package (its error
-    // went to standard error, or it wrote nothing): each such package counts as an error.
+    // went to standard error, or it wrote nothing): each such package counts as an error, and
+    // so does one it left as it was before the run (one that could not be deleted).
     // One still running may yet write them; that run has failed already.
-    for (const std::string &p : kept) {
+    for (size_t i = 0; i < kept.size(); ++i) {
         if (code == ConsoleApp::StillActive)
             break;
-        if (FileSystem::isFile(OutOfDate::compiledPackagePath(s.gamePath, p)))
+        const std::string &p = kept[i];
+        const FileStamp now = stampOf(OutOfDate::compiledPackagePath(s.gamePath, p));
+        if (now.exists && !(before[i].exists && now == before[i]))
             continue;
         const std::string line = p + " : Error, The compiler did not write " + p + ".vlp";
         host_.outputLine(line);
@@ -137,11 +211,18 @@ CompileRun::Outcome CompileRun::run(const CompileSettings &s)
         host_.errorLine(line);
     }
 
-    const bool failed = !state_.errors.empty() || !exitLine.isEmpty();
-    const QString status =
-        !state_.errors.empty() ? AnsiText::fromBytes(state_.firstErrorText()) : exitLine;
+    const bool failed = !state_.errors.empty();
+    const QString status = failed ? AnsiText::fromBytes(state_.firstErrorText()) : QString();
     host_.finished(failed, state_, status);
     return failed ? Outcome::Failed : Outcome::Succeeded;
+}
+
+void CompileRun::runError(const std::string &reason)
+{
+    const std::string line = "Zund.exe : Error, " + reason;
+    host_.outputLine(line);
+    state_.apply(line);
+    host_.errorLine(line);
 }
 
 void CompileRun::lineReceived(ConsoleApp::LineList &lines)

@@ -4,6 +4,7 @@
 #include "classtree/_SystemPackages.h"
 #include "compile/_Errors.h"
 #include "compile/_rebuild.h"
+#include "editor/EditorLogic.h"
 #include "platform/AnsiText.h"
 #include "platform/FileSystem.h"
 #include "platform/UserMessages.h"
@@ -53,8 +54,9 @@ TCompile::TCompile() : QDialog(Main), ui(std::make_unique<Ui::TCompile>()), run_
 {
     Compile = this;
     ui->setupUi(this);
-    // No system menu and no close box: only Ok or the run itself closes the window.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    // A close box but no system menu: during a run it offers to stop the compile.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
 
     CurrentTitle = ui->CurrentTitle;
     PkgName = ui->PkgName;
@@ -108,17 +110,34 @@ void TCompile::showEvent(QShowEvent *e)
 
 void TCompile::closeEvent(QCloseEvent *e)
 {
-    // Only the Ok button or the run itself closes the window.
-    if (running_ || !Button1->isEnabled())
-        e->ignore();
-    else
+    // The program's shut-down ends a run by itself and never waits for this window.
+    if (Main && Main->Closing) {
         QDialog::closeEvent(e);
+        return;
+    }
+    if (running_ || !Button1->isEnabled()) {
+        e->ignore();
+        askToStop();
+    } else {
+        QDialog::closeEvent(e);
+    }
 }
 
 void TCompile::reject()
 {
     if (!running_ && Button1->isEnabled())
         hide();
+    else
+        askToStop();
+}
+
+void TCompile::askToStop()
+{
+    if (!running_ || asking_)
+        return;
+    const QScopedValueRollback<bool> asking(asking_, true);
+    if (UserMessages::instance().askYesNo("Stop the compile?") == UserMessages::Yes && running_)
+        run_.stop();
 }
 
 void TCompile::Button1Click()
@@ -198,6 +217,12 @@ bool TCompile::backupFile(const QString &path)
 bool TCompile::tryDeleteFile(const QString &path)
 {
     return Main && Main->TryDeleteFile(path);
+}
+
+bool TCompile::restoreBackup(const QString &path)
+{
+    logStatus("Restoring file: " + path);
+    return FileSystem::copyKeepTime(EditorLogic::backupFileName(path), path);
 }
 
 void TCompile::logStatus(const QString &msg)

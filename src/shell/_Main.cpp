@@ -302,7 +302,10 @@ bool TMain::FormCloseQuery()
 
 void TMain::FormClose()
 {
-    QCoreApplication::quit();
+    // quit() would ask every window in turn and give up at the first that refuses (a compile
+    // window whose run is still unwinding); the settings are saved and the run is ended, so
+    // the program ends whatever its windows say.
+    QCoreApplication::exit(0);
 }
 
 void TMain::closeEvent(QCloseEvent *e)

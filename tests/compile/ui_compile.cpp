@@ -311,10 +311,12 @@ TEST_F(CompileUi, NonZeroExitIsShownAsAFailureAndDoesNotAutoClose)
     EXPECT_TRUE(Compile->isVisible());
     EXPECT_EQ(Compile->CurrentTitle->text(), "Finished, but there were errors!");
     EXPECT_TRUE(Compile->CurrentTitle->styleSheet().contains("#ff0000"));
-    EXPECT_EQ(Compile->Status->text(), "Compiler exit code: 2");
-    EXPECT_EQ(Compile->VSCErrors->text(), "0 Errors");
+    // The reason is a counted error of its own.
+    EXPECT_EQ(Compile->Status->text(), " Compiler exit code: 2");
+    EXPECT_EQ(Compile->VSCErrors->text(), "1 Errors");
+    EXPECT_EQ(Errors->Lines(), QStringList{"Zund.exe : Error, Compiler exit code: 2"});
     EXPECT_TRUE(Compile->Button1->isEnabled());
-    EXPECT_TRUE(outputLines().contains("Compiler exit code: 2"));
+    EXPECT_TRUE(outputLines().contains("Zund.exe : Error, Compiler exit code: 2"));
 }
 
 TEST_F(CompileUi, ABackupThatFailsNamesTheFileAndDeletesNothing)
