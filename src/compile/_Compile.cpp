@@ -112,7 +112,7 @@ void TCompile::closeEvent(QCloseEvent *e)
 {
     // The program's shut-down ends a run by itself and never waits for this window.
     if (Main && Main->Closing) {
-        QDialog::closeEvent(e);
+        e->accept();
         return;
     }
     if (running_ || !Button1->isEnabled()) {
@@ -133,7 +133,7 @@ void TCompile::reject()
 
 void TCompile::askToStop()
 {
-    if (!running_ || asking_)
+    if (!running_ || asking_ || (Main && Main->Closing))
         return;
     const QScopedValueRollback<bool> asking(asking_, true);
     if (UserMessages::instance().askYesNo("Stop the compile?") == UserMessages::Yes && running_)

@@ -29,6 +29,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <QScopeGuard>
+#include <QWindow>
+
+#include <csignal>
 
 #include <algorithm>
 
@@ -151,6 +155,84 @@ TEST_F(CompileUi, ClosingTheProgramDuringARunEndsTheRunAndASecondCompileIsRefuse
     EXPECT_TRUE(secondRefused);
     EXPECT_FALSE(Compile->Running());
     EXPECT_FALSE(outputLines().contains("late"));
+}
+
+TEST_F(CompileUi, ClosingTheMainWindowDuringARunEndsTheProgramWithFloatingToolWindows)
+{
+    compiletest::writeScript(game + "/System/Zund.exe",
+                             "echo $$ > \"$(dirname \"$0\")/pid\"\n"
+                             "while :; do printf 'Parsing Slow\\r\\n'; sleep 0.01; done\n");
+    touch("Ravenfall/Classes/RavenHUD.vsc");
+    // As installed: the program ends only by its own shut-down.
+    qApp->setQuitOnLastWindowClosed(false);
+    const auto restore = qScopeGuard([] { qApp->setQuitOnLastWindowClosed(true); });
+    Main->show();
+    OutputLog->ShowForm();
+    Errors->ShowForm();
+    ASSERT_TRUE(OutputLog->ManualFloat(QRect(40, 40, 300, 200)));
+    ASSERT_TRUE(Errors->ManualFloat(QRect(360, 40, 300, 200)));
+
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!Compile->Running() || !outputLines().contains("Parsing Slow"))
+            return;
+        poll.stop();
+        // As a window manager closes it: through the window system, not a call into the shell.
+        Main->windowHandle()->close();
+    });
+    QTimer::singleShot(0, [] { Main->Compile1->trigger(); });
+    QTimer::singleShot(8000, [] { QCoreApplication::exit(7); });
+    poll.start();
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    EXPECT_FALSE(Compile->Running());
+    EXPECT_TRUE(Main->Closing);
+    const pid_t pid = QString::fromLatin1(QByteArray::fromStdString(readFile(system + "/pid")))
+                          .trimmed()
+                          .toInt();
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(waitFor([pid] { return ::kill(pid, 0) != 0; }, 3000));
+}
+
+TEST_F(CompileUi, EscapeOrTheCloseBoxOffersToStopARunAndYesRestoresThePackages)
+{
+    compiletest::writeScript(game + "/System/Zund.exe",
+                             "while :; do printf 'Parsing Slow\\r\\n'; sleep 0.01; done\n");
+    touch("Ravenfall/Classes/RavenHUD.vsc");
+    const std::string before = readFile(system + "/Ravenfall.vlp");
+    ASSERT_FALSE(before.empty());
+    int step = 0;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!Compile->Running() || !outputLines().contains("Parsing Slow"))
+            return;
+        if (step == 0) {
+            // Escape, answered No: the run goes on.
+            QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(Compile, &esc);
+            step = 1;
+        } else if (step == 1) {
+            EXPECT_EQ(msgs->texts("yesno"), QStringList{"Stop the compile?"});
+            msgs->answers.push_back(UserMessages::Yes);
+            Compile->windowHandle()->close(); // the close box
+            step = 2;
+            poll.stop();
+        }
+    });
+    poll.start();
+    QElapsedTimer t;
+    t.start();
+    Main->Compile1->trigger();
+    EXPECT_LT(t.elapsed(), 6000);
+    EXPECT_EQ(step, 2);
+    EXPECT_FALSE(Compile->Running());
+    EXPECT_TRUE(Compile->isVisible());
+    EXPECT_EQ(Compile->CurrentTitle->text(), "Finished, but there were errors!");
+    EXPECT_EQ(Compile->VSCErrors->text(), "1 Errors");
+    EXPECT_EQ(Errors->Lines(), QStringList{"Zund.exe : Error, The compile was stopped"});
+    EXPECT_EQ(readFile(system + "/Ravenfall.vlp"), before);
+    EXPECT_TRUE(Compile->Button1->isEnabled());
 }
 
 TEST_F(CompileUi, GameLogLoadsColoursAndReloadsOnChange)
