@@ -1,44 +1,15 @@
 #include "compile/CompileRun.h"
 
 #include "classtree/EditPackages.h"
+#include "compile/FileStamp.h"
 #include "compile/OutOfDate.h"
 #include "platform/AnsiText.h"
 #include "platform/FileSystem.h"
 
 #include <csignal>
 #include <cstring>
-#include <sys/stat.h>
 
 namespace {
-
-// A file's identity and its date in full resolution: a file rewritten within the same second,
-// or replaced by another, differs.
-struct FileStamp {
-    bool exists = false;
-    dev_t dev = 0;
-    ino_t ino = 0;
-    off_t size = 0;
-    timespec mtime{};
-    bool operator==(const FileStamp &o) const
-    {
-        return exists == o.exists && dev == o.dev && ino == o.ino && size == o.size &&
-               mtime.tv_sec == o.mtime.tv_sec && mtime.tv_nsec == o.mtime.tv_nsec;
-    }
-};
-
-FileStamp stampOf(const QString &path)
-{
-    FileStamp f;
-    struct stat st;
-    if (::stat(AnsiText::pathToBytes(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode))
-        return f;
-    f.exists = true;
-    f.dev = st.st_dev;
-    f.ino = st.st_ino;
-    f.size = st.st_size;
-    f.mtime = st.st_mtim;
-    return f;
-}
 
 std::string signalName(int sig)
 {
@@ -128,7 +99,7 @@ CompileRun::Outcome CompileRun::run(const CompileSettings &s)
     std::vector<FileStamp> before;
     for (const std::string &p : kept) {
         const QString vlp = OutOfDate::compiledPackagePath(s.gamePath, p);
-        before.push_back(stampOf(vlp));
+        before.push_back(FileStamp::of(vlp));
         if (!FileSystem::isFile(vlp)) {
             host_.backupFile(vlp);
             continue;
@@ -202,7 +173,7 @@ CompileRun::Outcome CompileRun::run(const CompileSettings &s)
         if (code == ConsoleApp::StillActive)
             break;
         const std::string &p = kept[i];
-        const FileStamp now = stampOf(OutOfDate::compiledPackagePath(s.gamePath, p));
+        const FileStamp now = FileStamp::of(OutOfDate::compiledPackagePath(s.gamePath, p));
         if (now.exists && !(before[i].exists && now == before[i]))
             continue;
         const std::string line = p + " : Error, The compiler did not write " + p + ".vlp";

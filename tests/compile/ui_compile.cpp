@@ -276,9 +276,19 @@ TEST_F(CompileUi, GameLogLoadsColoursAndReloadsOnChange)
     GameLog->ShowForm();
     GameLog->Timer1Timer();
     EXPECT_EQ(GameLog->LogSource->text(), "Log: replaced\r\n");
+    // Replaced by another log of the same size and date: it is another file.
+    writeBytes(log + ".new", "Log: REPLACED\r\n");
+    setMTime(log + ".new", t + 10);
+    ASSERT_EQ(::rename(QFile::encodeName(log + ".new").constData(), QFile::encodeName(log).constData()), 0);
+    GameLog->Timer1Timer();
+    EXPECT_EQ(GameLog->LogSource->text(), "Log: REPLACED\r\n");
+    // Cut short and rewritten: read again whole.
+    writeBytes(log, "Log: short\r\n");
+    GameLog->Timer1Timer();
+    EXPECT_EQ(GameLog->LogSource->text(), "Log: short\r\n");
     QFile::remove(log);
     GameLog->Timer1Timer();
-    EXPECT_EQ(GameLog->LogSource->text(), "Log: replaced\r\n");
+    EXPECT_EQ(GameLog->LogSource->text(), "Log: short\r\n");
 }
 
 TEST_F(CompileUi, GameLogShowsZeroBytesAsBlanksAndLoadsAFullPath)
