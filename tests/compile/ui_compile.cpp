@@ -11,6 +11,7 @@
 #include "editor/_Editor.h"
 #include "platform/DosDate.h"
 #include "platform/FileNameEdit.h"
+#include "platform/LogView.h"
 #include "platform/TextComponent.h"
 #include "shell/_OutputLog.h"
 #include "shell/_Prefs.h"
@@ -57,7 +58,7 @@ protected:
         Prefs->AutoCloseCompile->setChecked(false);
     }
     void touch(const QString &rel) { setMTime(game + "/" + rel, base + 200); }
-    static QStringList outputLines() { return OutputLog->Output->toPlainText().split('\n'); }
+    static QStringList outputLines() { return OutputLog->Lines(); }
 };
 
 TEST_F(CompileUi, F7AfterTouchingAClassRunsTheCompilerAndShowsTheOutcome)
@@ -371,7 +372,7 @@ TEST_F(CompileUi, CopyInErrorsAndWarningsCopiesItsSelectedLine)
     QApplication::setActiveWindow(errorsWindow);
     Errors->ErrorLog->setFocus();
     ASSERT_TRUE(waitFor([] { return QApplication::focusWidget() == Errors->ErrorLog; }));
-    Errors->ErrorLog->setSelection(1, 0, 1, Errors->ErrorLog->lineLength(1));
+    Errors->ErrorLog->setSelection(1, 0, 1, int(Errors->ErrorLog->line(1).size()));
     QApplication::clipboard()->clear();
     EXPECT_EQ(Main->CopyItem->shortcut(), QKeySequence("Ctrl+C"));
     Main->CopyItem->trigger(); // Edit > Copy, and Ctrl+C where the main window takes it
@@ -436,12 +437,12 @@ TEST_F(CompileUi, AFloodOfOutputReachesTheOutputWindowInBoundedPortions)
                              "d=$(dirname \"$0\")\ncat \"$d/flood.txt\"\n"
                              ": > \"$d/Ravenfall.vlp\"\n: > \"$d/MoorTools.vlp\"\n");
     touch("Ravenfall/Classes/RavenHUD.vsc");
-    int passes = 0, lastCount = OutputLog->Output->blockCount(), largestStep = 0;
+    int passes = 0, lastCount = OutputLog->Output->lineCount(), largestStep = 0;
     QTimer tick;
     tick.setInterval(0);
     QObject::connect(&tick, &QTimer::timeout, [&] {
         ++passes;
-        const int count = OutputLog->Output->blockCount();
+        const int count = OutputLog->Output->lineCount();
         largestStep = std::max(largestStep, count - lastCount);
         lastCount = count;
     });
