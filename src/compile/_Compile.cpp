@@ -32,6 +32,8 @@ namespace {
 // Window messages run at most this often while the compiler's lines stream in: often enough
 // that the window follows the output, rarely enough that a fast compiler is not slowed down.
 constexpr int PumpIntervalMs = 10;
+// The window's labels follow the run at most this often.
+constexpr int ShowIntervalMs = 40;
 // The Output window's appends in one pass of the event loop stop after about this long; what is
 // left waits for the next pass.
 constexpr qint64 AppendBudgetNs = 10'000'000;
@@ -272,6 +274,7 @@ void TCompile::started(int gaugeMax, const QString &commandText)
     activateWindow();
     setFocus();
     sincePump_.invalidate(); // the first line lets the window show itself
+    sinceShow_.invalidate();
 }
 
 void TCompile::outputLine(const std::string &line)
@@ -290,7 +293,7 @@ void TCompile::flushOutput(bool all)
     while (pendingDone_ < pendingOutput_.size() && (all || spent.nsecsElapsed() < AppendBudgetNs)) {
         const qsizetype n = std::min(AppendSlice, pendingOutput_.size() - pendingDone_);
         if (OutputLog)
-            OutputLog->AppendLine(pendingOutput_.sliced(pendingDone_, n).join('\n'));
+            OutputLog->AppendLines(pendingOutput_.sliced(pendingDone_, n));
         else
             for (qsizetype i = 0; i < n; ++i)
                 logStatus(pendingOutput_[pendingDone_ + i]);
@@ -321,7 +324,12 @@ void TCompile::pump(bool force)
 {
     if (!force && sincePump_.isValid() && sincePump_.elapsed() < PumpIntervalMs)
         return;
-    showState(run_.state());
+    // The labels and the gauge change with nearly every line; redrawn more often than this they
+    // would cost the run time and show nothing more.
+    if (!sinceShow_.isValid() || sinceShow_.elapsed() >= ShowIntervalMs) {
+        showState(run_.state());
+        sinceShow_.start();
+    }
     flushOutput(false);
     QApplication::processEvents();
     sincePump_.restart();

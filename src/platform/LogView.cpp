@@ -13,6 +13,8 @@
 
 namespace {
 
+constexpr qint64 SyncIntervalMs = 40;
+
 bool isWordChar(QChar c)
 {
     return c.isLetterOrNumber() || c == '_';
@@ -168,7 +170,15 @@ LogView::LogView(QWidget *parent) : QAbstractScrollArea(parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     verticalScrollBar()->setSingleStep(1);
+    syncTimer_.setSingleShot(true);
+    connect(&syncTimer_, &QTimer::timeout, this, [this] { sync(); });
     updateScrollBars();
+}
+
+void LogView::scrollContentsBy(int, int)
+{
+    // Every paint draws the rows on screen afresh.
+    viewport()->update();
 }
 
 void LogView::setTextColor(const QColor &c)
@@ -226,18 +236,13 @@ void LogView::appendLines(const QStringList &lines)
 {
     if (lines.isEmpty())
         return;
-    const bool follow = atEnd();
     const int startOffset = QAccessible::isActive() ? characterCount() : 0;
     const bool hadLines = !lines_.empty();
-    lines_.reserve(lines_.size() + size_t(lines.size()));
     for (const QString &l : lines) {
         noteWidth(l);
         lines_.push_back(l);
     }
-    updateScrollBars();
-    if (follow)
-        verticalScrollBar()->setValue(verticalScrollBar()->maximum());
-    viewport()->update();
+    scheduleSync();
     if (QAccessible::isActive()) {
         QString added = lines.join(separator_);
         if (hadLines)
@@ -247,8 +252,37 @@ void LogView::appendLines(const QStringList &lines)
     }
 }
 
+void LogView::scheduleSync()
+{
+    if (syncQueued_)
+        return;
+    // Whether the view follows the new lines is decided by where it was before them.
+    syncQueued_ = true;
+    followOnSync_ = verticalScrollBar()->value() >= verticalScrollBar()->maximum();
+    // Lines arriving in a stream move the scroll bars and repaint at most every SyncIntervalMs,
+    // at a pass of the event loop: faster would not be seen.
+    const qint64 wait = sinceSync_.isValid() ? SyncIntervalMs - sinceSync_.elapsed() : 0;
+    syncTimer_.start(int(std::max<qint64>(0, wait)));
+}
+
+void LogView::sync() const
+{
+    if (!syncQueued_)
+        return;
+    auto *self = const_cast<LogView *>(this);
+    self->syncQueued_ = false;
+    self->syncTimer_.stop();
+    self->sinceSync_.start();
+    self->updateScrollBars();
+    if (followOnSync_)
+        self->verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+    self->viewport()->update();
+}
+
 void LogView::clear()
 {
+    syncQueued_ = false;
+    syncTimer_.stop();
     lines_.clear();
     starts_.clear();
     widestColumns_ = 0;
@@ -274,6 +308,7 @@ QString LogView::text() const
 
 int LogView::firstVisibleLine() const
 {
+    sync();
     return verticalScrollBar()->value();
 }
 
@@ -284,11 +319,14 @@ int LogView::linesOnScreen() const
 
 bool LogView::atEnd() const
 {
+    if (syncQueued_)
+        return followOnSync_;
     return verticalScrollBar()->value() >= verticalScrollBar()->maximum();
 }
 
 void LogView::scrollToLine(int line)
 {
+    sync();
     QScrollBar *v = verticalScrollBar();
     if (line < v->value())
         v->setValue(line);
@@ -312,6 +350,7 @@ void LogView::updateScrollBars()
 
 void LogView::resizeEvent(QResizeEvent *e)
 {
+    sync();
     const bool follow = atEnd();
     QAbstractScrollArea::resizeEvent(e);
     updateScrollBars();

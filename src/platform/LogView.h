@@ -5,6 +5,8 @@
 // with the mouse (a double-click picks a word or the whole line), copied with the usual keys,
 // and given to screen readers through the accessible text interface.
 #include <QAbstractScrollArea>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QString>
 #include <QStringList>
 
@@ -75,9 +77,13 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
     void changeEvent(QEvent *e) override;
+    void scrollContentsBy(int dx, int dy) override;
 
 private:
     void updateScrollBars();
+    void scheduleSync();
+    // Brings the scroll bars up to the lines held.
+    void sync() const;
     void noteWidth(const QString &line);
     QString expanded(const QString &line) const;
     int xOf(const QString &line, int col) const; // in pixels from the line's start
@@ -93,6 +99,10 @@ private:
     QString separator_ = QStringLiteral("\n");
     int tabWidth_ = 8;
     int widestColumns_ = 0;
+    bool syncQueued_ = false;
+    QTimer syncTimer_;
+    QElapsedTimer sinceSync_;
+    bool followOnSync_ = false;
     bool textColorSet_ = false;
     QColor textColor_;
 };
