@@ -1,10 +1,12 @@
 // The compile run's hot paths: the compiler's output through the line assembly and the
 // classification, the out-of-date walk over a large game, and how often the real compile window
-// lets the event loop run while a fast compiler floods it with lines.
+// lets the event loop run while a fast compiler floods it with lines, and the game-log window
+// following a large log that grows.
 #include "compile/CompilerOutput.h"
 #include "compile/ConsoleApp.h"
 #include "compile/OutOfDate.h"
 #include "compile/_Compile.h"
+#include "compile/_GameLog.h"
 #include "platform/FileSystem.h"
 #include "platform/ScriptedMessages.h"
 #include "shell/_Application.h"
@@ -23,7 +25,9 @@
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <sys/time.h>
 
 namespace {
@@ -222,5 +226,75 @@ void BM_CompileWindowUnderFastOutput(benchmark::State &state)
     TMain::ProgramFolderOverride.clear();
 }
 BENCHMARK(BM_CompileWindowUnderFastOutput)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+long residentBytes()
+{
+    long pages = 0, resident = 0;
+    if (FILE *f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return resident * ::sysconf(_SC_PAGESIZE);
+}
+
+// A 30 MB game log that the game appends to, one tick of the game-log window per append (as its
+// 500 ms timer would see it). Counters: max_tick_ms, the longest tick after the first load;
+// first_load_ms; rss_x, the growth of the process's memory over the log's size.
+void BM_GameLogGrowing(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString game = dir.path() + "/Game", system = game + "/System";
+    QDir().mkpath(game + "/Core/Classes");
+    QDir().mkpath(system + "/Tolm");
+    FileSystem::writeFileAtomic(system + "/Brakmoor.ini",
+                                "[Editor.EditorEngine]\r\nEditPackages=Core\r\n");
+    FileSystem::writeFileAtomic(system + "/Tolm/ClassModifiers.tolm", "native\r\n");
+    FileSystem::writeFileAtomic(game + "/Core/Classes/Object.vsc", "class Object;\r\n");
+    std::string chunk;
+    for (int i = 0; i < 1000; ++i)
+        chunk += i % 3 == 0 ? "ScriptLog: the game says something about line " + std::to_string(i) + "\r\n"
+                 : i % 3 == 1 ? "Warning: a texture is missing for actor " + std::to_string(i) + "\r\n"
+                              : "Log: loading level part " + std::to_string(i) + "\r\n";
+    std::string log;
+    while (log.size() < 30u * 1024 * 1024)
+        log += chunk;
+    const QString logPath = system + "/Brakmoor.log";
+
+    ScriptedMessages::Scope msgs;
+    TMain::ProgramFolderOverride = system;
+    CreateWindows();
+    GameLog->Timer1->stop(); // the ticks come from here
+    GameLog->ShowForm();
+    FileSystem::writeFileAtomic(logPath, log);
+    const long before = residentBytes();
+    QElapsedTimer t;
+    t.start();
+    GameLog->Timer1Timer();
+    QCoreApplication::processEvents();
+    const double firstLoad = double(t.nsecsElapsed()) / 1e6;
+
+    double worst = 0;
+    for (auto _ : state) {
+        {
+            QFile f(logPath);
+            f.open(QIODevice::Append);
+            f.write(chunk.data(), qint64(chunk.size()));
+        }
+        t.restart();
+        GameLog->Timer1Timer();
+        QCoreApplication::processEvents();
+        const double ms = double(t.nsecsElapsed()) / 1e6;
+        worst = std::max(worst, ms);
+        state.SetIterationTime(ms / 1e3);
+    }
+    state.counters["max_tick_ms"] = worst;
+    state.counters["first_load_ms"] = firstLoad;
+    state.counters["rss_x"] = double(residentBytes() - before) / double(log.size());
+
+    DestroyWindows();
+    TMain::ProgramFolderOverride.clear();
+}
+BENCHMARK(BM_GameLogGrowing)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

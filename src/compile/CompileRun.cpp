@@ -1,9 +1,23 @@
 #include "compile/CompileRun.h"
 
 #include "classtree/EditPackages.h"
+#include "compile/FileStamp.h"
 #include "compile/OutOfDate.h"
 #include "platform/AnsiText.h"
 #include "platform/FileSystem.h"
+
+#include <csignal>
+#include <cstring>
+
+namespace {
+
+std::string signalName(int sig)
+{
+    const char *abbrev = ::sigabbrev_np(sig);
+    return abbrev ? std::string("SIG") + abbrev : "signal";
+}
+
+} // namespace
 
 std::vector<std::string> CompileRun::compilerArguments(const CompileSettings &s)
 {
@@ -79,10 +93,13 @@ CompileRun::Outcome CompileRun::run(const CompileSettings &s)
 
     // Every existing stale package is backed up before the first one is deleted. A package
     // without a compiled file goes through the backup too, which logs its line and copies
-    // nothing.
+    // nothing. What each compiled file was before the run tells afterwards whether the compiler
+    // wrote it.
     std::vector<QString> stale;
+    std::vector<FileStamp> before;
     for (const std::string &p : kept) {
         const QString vlp = OutOfDate::compiledPackagePath(s.gamePath, p);
+        before.push_back(FileStamp::of(vlp));
         if (!FileSystem::isFile(vlp)) {
             host_.backupFile(vlp);
             continue;
@@ -93,8 +110,16 @@ CompileRun::Outcome CompileRun::run(const CompileSettings &s)
         }
         stale.push_back(vlp);
     }
+    std::vector<QString> deleted;
     for (const QString &vlp : stale)
-        host_.tryDeleteFile(vlp);
+        if (host_.tryDeleteFile(vlp))
+            deleted.push_back(vlp);
+    // A run that ended before the compiler could write them costs no package.
+    const auto restoreDeleted = [&] {
+        for (const QString &vlp : deleted)
+            if (!FileSystem::isFile(vlp) && !host_.restoreBackup(vlp))
+                host_.logStatus("Could not restore " + vlp + " from its backup");
+    };
 
     host_.started(OutOfDate::countSourceFiles(s.gamePath, kept) + int(kept.size()),
                   commandText(s));
@@ -104,32 +129,52 @@ CompileRun::Outcome CompileRun::run(const CompileSettings &s)
     try {
         code = consoleRun_.execute(cmd, outputLines_,
                                    [this](ConsoleApp::LineList &l) { lineReceived(l); }, exitWaitMs);
+    } catch (const ConsoleApp::StartFailed &e) {
+        restoreDeleted();
+        runError(e.what());
+        host_.finished(true, state_, QString::fromLocal8Bit(e.what()));
+        host_.showException(e);
+        return Outcome::Failed;
     } catch (const std::exception &e) {
+        restoreDeleted();
         host_.finished(true, state_, QString::fromLocal8Bit(e.what()));
         host_.showException(e);
         return Outcome::Failed;
     }
     if (consoleRun_.cancelled()) {
+        restoreDeleted();
         host_.closeWindow();
         return Outcome::Stopped;
     }
+    if (consoleRun_.stopped()) {
+        restoreDeleted();
+        runError("The compile was stopped");
+        host_.finished(true, state_, "The compile was stopped");
+        return Outcome::Failed;
+    }
 
-    // A compiler that failed or did not end is never reported as a success.
-    QString exitLine;
+    // A compiler that failed or did not end is never reported as a success, and says why.
+    std::string exitReason;
     if (code == ConsoleApp::StillActive)
-        exitLine = "Compiler still running";
+        exitReason = "Compiler still running after its output ended";
+    else if (const int sig = consoleRun_.termSignal())
+        exitReason = "The compiler was ended by signal " + signalName(sig) + " (" +
+                     std::to_string(sig) + ")";
     else if (code != 0)
-        exitLine = QString("Compiler exit code: %1").arg(code);
-    if (!exitLine.isEmpty())
-        host_.outputLine(exitLine.toStdString());
+        exitReason = "Compiler exit code: " + std::to_string(code);
+    if (!exitReason.empty())
+        runError(exitReason);
 
     // A compiler may end without error lines and still not have built a package (its error
-    // went to standard error, or it wrote nothing): each such package counts as an error.
+    // went to standard error, or it wrote nothing): each such package counts as an error, and
+    // so does one it left as it was before the run (one that could not be deleted).
     // One still running may yet write them; that run has failed already.
-    for (const std::string &p : kept) {
+    for (size_t i = 0; i < kept.size(); ++i) {
         if (code == ConsoleApp::StillActive)
             break;
-        if (FileSystem::isFile(OutOfDate::compiledPackagePath(s.gamePath, p)))
+        const std::string &p = kept[i];
+        const FileStamp now = FileStamp::of(OutOfDate::compiledPackagePath(s.gamePath, p));
+        if (now.exists && !(before[i].exists && now == before[i]))
             continue;
         const std::string line = p + " : Error, The compiler did not write " + p + ".vlp";
         host_.outputLine(line);
@@ -137,11 +182,18 @@ CompileRun::Outcome CompileRun::run(const CompileSettings &s)
         host_.errorLine(line);
     }
 
-    const bool failed = !state_.errors.empty() || !exitLine.isEmpty();
-    const QString status =
-        !state_.errors.empty() ? AnsiText::fromBytes(state_.firstErrorText()) : exitLine;
+    const bool failed = !state_.errors.empty();
+    const QString status = failed ? AnsiText::fromBytes(state_.firstErrorText()) : QString();
     host_.finished(failed, state_, status);
     return failed ? Outcome::Failed : Outcome::Succeeded;
+}
+
+void CompileRun::runError(const std::string &reason)
+{
+    const std::string line = "Zund.exe : Error, " + reason;
+    host_.outputLine(line);
+    state_.apply(line);
+    host_.errorLine(line);
 }
 
 void CompileRun::lineReceived(ConsoleApp::LineList &lines)

@@ -22,6 +22,8 @@ public:
     virtual bool isDefaultPackage(const std::string &package) = 0;
     virtual bool backupFile(const QString &path) = 0;
     virtual bool tryDeleteFile(const QString &path) = 0;
+    // Puts the file back from the backup that backupFile made of it.
+    virtual bool restoreBackup(const QString &path) = 0;
     virtual void logStatus(const QString &msg) = 0;
     virtual void showInfo(const QString &msg) = 0;
     virtual void showError(const QString &msg) = 0;
@@ -57,8 +59,10 @@ public:
     static QString commandText(const CompileSettings &s);
 
     Outcome run(const CompileSettings &s);
-    // Ends a run in progress (the program is closing).
+    // Ends a run in progress at once (the program is closing).
     void cancel() { consoleRun_.cancel(); }
+    // Stops a run in progress at the user's request: the run ends as failed.
+    void stop() { consoleRun_.stop(); }
 
     // How long the compiler may run on after its output ended.
     int exitWaitMs = 5000;
@@ -68,6 +72,8 @@ public:
 
 private:
     void lineReceived(ConsoleApp::LineList &lines);
+    // Counts one error of the run itself, with its reason, as the compiler's own lines are.
+    void runError(const std::string &reason);
     CompileHost &host_;
     CompileProgress state_;
     ConsoleApp::LineList outputLines_;

@@ -8,8 +8,10 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QElapsedTimer>
 #include <QScopeGuard>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -25,14 +27,38 @@ void LineAssembler::feed(const char *data, size_t size)
         const char c = data[i];
         if (c != '\n' && c != '\r')
             continue;
-        buf_.append(data + start, i - start);
+        append(data + start, i - start);
         start = i + 1;
-        if (c == '\n')
-            newLine_ = true;
-        else
+        if (c == '\r') {
             flushLine();
+            afterCr_ = true;
+            continue;
+        }
+        // The line feed of CR LF only makes the next line a new entry; a bare one ends the line.
+        if (!afterCr_ || !buf_.empty())
+            flushLine();
+        newLine_ = true;
+        afterCr_ = false;
     }
-    buf_.append(data + start, size - start);
+    append(data + start, size - start);
+}
+
+void LineAssembler::append(const char *data, size_t size)
+{
+    if (size == 0)
+        return;
+    afterCr_ = false;
+    while (size > 0) {
+        if (buf_.size() == MaxPiece) {
+            newLine_ = true;
+            flushLine();
+            newLine_ = true;
+        }
+        const size_t n = std::min(size, MaxPiece - buf_.size());
+        buf_.append(data, n);
+        data += n;
+        size -= n;
+    }
 }
 
 void LineAssembler::flushLine()
@@ -202,6 +228,7 @@ Command chooseCommand(const std::string &fileName, const std::vector<std::string
         return cmd;
     }
     const std::string path = AnsiText::pathToBytes(found);
+    cmd.program = path;
     if (info.type == ExeImage::Native) {
         checkStartable(path, searchPath);
         cmd.argv.push_back(path);
@@ -231,7 +258,8 @@ void Run::cancel()
         proc_->kill();
 }
 
-// How long a read waits for output before the idle handler runs.
+// How long a read waits for output before the idle handler runs, and how often it runs at the
+// least while output streams in.
 constexpr int IdleMs = 10;
 
 uint32_t Run::execute(const Command &cmd, LineList &lines, const LineCallback &callback,
@@ -240,23 +268,39 @@ uint32_t Run::execute(const Command &cmd, LineList &lines, const LineCallback &c
     if (cmd.cannotExamine)
         return CannotExamine;
     cancelled_ = false;
+    stopped_ = false;
+    termSignal_ = 0;
     ConsoleProcess proc;
-    proc.start(cmd.argv);
+    try {
+        proc.start(cmd.argv);
+    } catch (const EError &e) {
+        const std::string program =
+            !cmd.program.empty() ? cmd.program : (cmd.argv.empty() ? std::string() : cmd.argv[0]);
+        throw StartFailed("Could not start " + program + ": " + e.what());
+    }
     const auto detach = qScopeGuard([this] { proc_ = nullptr; });
     proc_ = &proc;
+    const auto runIdle = [this] {
+        if (idle)
+            idle();
+    };
 
     LineAssembler lines_(lines, callback);
-    char chunk[257];
-    while (!cancelled_) {
+    QElapsedTimer sinceIdle;
+    sinceIdle.start();
+    char chunk[4096];
+    while (!cancelled_ && !stopped_) {
         long n = proc.read(chunk, sizeof chunk, IdleMs);
         if (n == 0)
             break;
-        if (n < 0) {
-            if (idle)
-                idle();
-            continue;
+        if (n > 0)
+            lines_.feed(chunk, size_t(n));
+        // Output that never pauses, or has no line ends to call back on, must not keep the
+        // caller's windows from working.
+        if (n < 0 || sinceIdle.elapsed() >= IdleMs) {
+            runIdle();
+            sinceIdle.restart();
         }
-        lines_.feed(chunk, size_t(n));
     }
     proc.closeOutput();
     if (cancelled_) {
@@ -264,15 +308,23 @@ uint32_t Run::execute(const Command &cmd, LineList &lines, const LineCallback &c
         return StillActive;
     }
     uint32_t code = StillActive;
-    if (!proc.waitForExit(waitMs, code, [this] {
-            if (idle)
-                idle();
-        }))
+    if (stopped_) {
+        proc.terminate(2000, runIdle);
+        termSignal_ = proc.termSignal();
+        lines_.finish();
+        return code;
+    }
+    if (!proc.waitForExit(waitMs, code, runIdle))
         code = StillActive;
     if (cancelled_) {
         proc.kill();
         return StillActive;
     }
+    if (stopped_) {
+        proc.terminate(2000, runIdle);
+        code = StillActive;
+    }
+    termSignal_ = proc.termSignal();
     lines_.finish();
     return code;
 }

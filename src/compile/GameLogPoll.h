@@ -1,25 +1,39 @@
 #pragma once
-// When the game-log window reloads the log: at a tick while the window is visible and the main
-// window not minimized, when the file exists and its date or its size differs from the last
-// load (a write within the same two-second date slot changes the size).
+// When and how the game-log window reloads the log: at a tick while the window is visible and
+// the main window not minimized, when the file exists and differs from the last load. A log that
+// only grew (the same file, larger) has its new bytes appended; one that was replaced, rewritten
+// or cut short is read again whole.
+#include "compile/FileStamp.h"
+
 #include <cstdint>
 
 class GameLogPoll {
 public:
-    bool shouldLoad(bool visible, bool minimized, int32_t date, int64_t size) const
+    enum Action { Keep, Reload, Append };
+
+    Action decide(bool visible, bool minimized, const FileStamp &now) const
     {
-        if (!visible || minimized || date == -1)
-            return false;
-        return date != lastAge_ || size != lastSize_;
+        if (!visible || minimized || !now.exists)
+            return Keep;
+        if (!loaded_)
+            return Reload;
+        if (now == last_)
+            return Keep;
+        if (now.sameFile(last_) && now.size > last_.size)
+            return Append;
+        return Reload;
     }
-    // After a successful load: the date read after the load and the size of what was loaded.
-    void loaded(int32_t date, int64_t size)
+    // The bytes shown: the first loadedBytes() of the file.
+    int64_t loadedBytes() const { return loaded_ ? int64_t(last_.size) : 0; }
+    // After a successful load of the file's first `size` bytes, stamped `now` before the read.
+    void loaded(FileStamp now, int64_t size)
     {
-        lastAge_ = date;
-        lastSize_ = size;
+        now.size = off_t(size);
+        last_ = now;
+        loaded_ = true;
     }
 
 private:
-    int32_t lastAge_ = 0;
-    int64_t lastSize_ = -1;
+    bool loaded_ = false;
+    FileStamp last_;
 };

@@ -4,6 +4,7 @@
 #include "classtree/_SystemPackages.h"
 #include "compile/_Errors.h"
 #include "compile/_rebuild.h"
+#include "editor/EditorLogic.h"
 #include "platform/AnsiText.h"
 #include "platform/FileSystem.h"
 #include "platform/UserMessages.h"
@@ -31,6 +32,8 @@ namespace {
 // Window messages run at most this often while the compiler's lines stream in: often enough
 // that the window follows the output, rarely enough that a fast compiler is not slowed down.
 constexpr int PumpIntervalMs = 10;
+// The window's labels follow the run at most this often.
+constexpr int ShowIntervalMs = 40;
 // The Output window's appends in one pass of the event loop stop after about this long; what is
 // left waits for the next pass.
 constexpr qint64 AppendBudgetNs = 10'000'000;
@@ -53,8 +56,9 @@ TCompile::TCompile() : QDialog(Main), ui(std::make_unique<Ui::TCompile>()), run_
 {
     Compile = this;
     ui->setupUi(this);
-    // No system menu and no close box: only Ok or the run itself closes the window.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    // A close box but no system menu: during a run it offers to stop the compile.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
 
     CurrentTitle = ui->CurrentTitle;
     PkgName = ui->PkgName;
@@ -108,17 +112,34 @@ void TCompile::showEvent(QShowEvent *e)
 
 void TCompile::closeEvent(QCloseEvent *e)
 {
-    // Only the Ok button or the run itself closes the window.
-    if (running_ || !Button1->isEnabled())
+    // The program's shut-down ends a run by itself and never waits for this window.
+    if (Main && Main->Closing) {
+        e->accept();
+        return;
+    }
+    if (running_ || !Button1->isEnabled()) {
         e->ignore();
-    else
+        askToStop();
+    } else {
         QDialog::closeEvent(e);
+    }
 }
 
 void TCompile::reject()
 {
     if (!running_ && Button1->isEnabled())
         hide();
+    else
+        askToStop();
+}
+
+void TCompile::askToStop()
+{
+    if (!running_ || asking_ || (Main && Main->Closing))
+        return;
+    const QScopedValueRollback<bool> asking(asking_, true);
+    if (UserMessages::instance().askYesNo("Stop the compile?") == UserMessages::Yes && running_)
+        run_.stop();
 }
 
 void TCompile::Button1Click()
@@ -200,6 +221,12 @@ bool TCompile::tryDeleteFile(const QString &path)
     return Main && Main->TryDeleteFile(path);
 }
 
+bool TCompile::restoreBackup(const QString &path)
+{
+    logStatus("Restoring file: " + path);
+    return FileSystem::copyKeepTime(EditorLogic::backupFileName(path), path);
+}
+
 void TCompile::logStatus(const QString &msg)
 {
     if (Main)
@@ -247,6 +274,7 @@ void TCompile::started(int gaugeMax, const QString &commandText)
     activateWindow();
     setFocus();
     sincePump_.invalidate(); // the first line lets the window show itself
+    sinceShow_.invalidate();
 }
 
 void TCompile::outputLine(const std::string &line)
@@ -265,7 +293,7 @@ void TCompile::flushOutput(bool all)
     while (pendingDone_ < pendingOutput_.size() && (all || spent.nsecsElapsed() < AppendBudgetNs)) {
         const qsizetype n = std::min(AppendSlice, pendingOutput_.size() - pendingDone_);
         if (OutputLog)
-            OutputLog->AppendLine(pendingOutput_.sliced(pendingDone_, n).join('\n'));
+            OutputLog->AppendLines(pendingOutput_.sliced(pendingDone_, n));
         else
             for (qsizetype i = 0; i < n; ++i)
                 logStatus(pendingOutput_[pendingDone_ + i]);
@@ -296,7 +324,12 @@ void TCompile::pump(bool force)
 {
     if (!force && sincePump_.isValid() && sincePump_.elapsed() < PumpIntervalMs)
         return;
-    showState(run_.state());
+    // The labels and the gauge change with nearly every line; redrawn more often than this they
+    // would cost the run time and show nothing more.
+    if (!sinceShow_.isValid() || sinceShow_.elapsed() >= ShowIntervalMs) {
+        showState(run_.state());
+        sinceShow_.start();
+    }
     flushOutput(false);
     QApplication::processEvents();
     sincePump_.restart();

@@ -57,6 +57,7 @@ private:
     bool isDefaultPackage(const std::string &package) override;
     bool backupFile(const QString &path) override;
     bool tryDeleteFile(const QString &path) override;
+    bool restoreBackup(const QString &path) override;
     void logStatus(const QString &msg) override;
     void showInfo(const QString &msg) override;
     void showError(const QString &msg) override;
@@ -71,6 +72,8 @@ private:
     void finished(bool failed, const CompileProgress &state, const QString &status) override;
 
     void resetWindow();
+    // Escape or the close box during a run: asks whether to stop the compile.
+    void askToStop();
     void showState(const CompileProgress &state);
     void pump(bool force);
     // Hands waiting lines to the Output window: all of them, or as many as about 10 ms allow.
@@ -78,8 +81,10 @@ private:
 
     CompileRun run_;
     bool running_ = false;
+    bool asking_ = false;
     bool AutoCloseAtStart = false;
     QElapsedTimer sincePump_;
+    QElapsedTimer sinceShow_;
     QStringList pendingOutput_; // compiler lines, of which the first pendingDone_ were handed to
     qsizetype pendingDone_ = 0; // the Output window
 };

@@ -2,7 +2,6 @@
 
 #include "compile/LogFileColouring.h"
 #include "platform/AnsiText.h"
-#include "platform/DosDate.h"
 #include "platform/FileNameEdit.h"
 #include "platform/FileSystem.h"
 #include "platform/UserMessages.h"
@@ -12,6 +11,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <QDir>
+#include <QFile>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -59,6 +59,23 @@ QString TGameLog::LogPath() const
         FileSystem::resolve(Main ? Main->GamePath : QString(), "System"), name);
 }
 
+namespace {
+// The running game may hold the log open; a log that cannot be read now is tried again at the
+// next tick.
+bool readFrom(const QString &path, int64_t offset, int64_t size, std::string &bytes)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly) || !f.seek(offset))
+        return false;
+    bytes.resize(size_t(size));
+    const qint64 n = f.read(bytes.data(), size);
+    if (n < 0)
+        return false;
+    bytes.resize(size_t(n));
+    return true;
+}
+} // namespace
+
 void TGameLog::Timer1Timer()
 {
     const bool visible = FormVisible();
@@ -66,18 +83,38 @@ void TGameLog::Timer1Timer()
     if (!visible || minimized)
         return;
     const QString path = LogPath();
-    if (!poll_.shouldLoad(visible, minimized, DosDate::fileDate(path), FileSystem::fileSize(path)))
+    // Stamped before the read: a write during the read makes the next tick look again.
+    const FileStamp now = FileStamp::of(path);
+    const GameLogPoll::Action action = poll_.decide(visible, minimized, now);
+    if (action == GameLogPoll::Keep)
         return;
+    const int64_t from = action == GameLogPoll::Append ? poll_.loadedBytes() : 0;
     std::string bytes;
-    // The running game may hold the log open; a log that cannot be read now is tried again at
-    // the next tick.
-    if (!FileSystem::readFile(path, bytes))
+    if (!readFrom(path, from, int64_t(now.size) - from, bytes))
         return;
-    const qint64 size = qint64(bytes.size());
+    const int64_t loadedTo = from + int64_t(bytes.size());
     // The view ends its text at a zero byte; the log is shown whole, a zero byte as a blank.
     std::replace(bytes.begin(), bytes.end(), '\0', ' ');
-    ShowLog(bytes);
-    poll_.loaded(DosDate::fileDate(path), size);
+    if (action == GameLogPoll::Append)
+        AppendLog(bytes);
+    else
+        ShowLog(bytes);
+    poll_.loaded(now, loadedTo);
+}
+
+void TGameLog::AppendLog(const std::string &bytes)
+{
+    using Sci = QsciScintilla;
+    // A view that showed the end follows the new lines; one scrolled elsewhere stays.
+    const long first = LogSource->SendScintilla(Sci::SCI_GETFIRSTVISIBLELINE);
+    const long onScreen = std::max(1L, LogSource->SendScintilla(Sci::SCI_LINESONSCREEN));
+    const long lines = LogSource->SendScintilla(Sci::SCI_GETLINECOUNT);
+    const bool atEnd = first + onScreen >= lines;
+    LogSource->append(AnsiText::fromBytes(bytes)); // converted as a whole load converts
+    if (atEnd) {
+        const long newLines = LogSource->SendScintilla(Sci::SCI_GETLINECOUNT);
+        LogSource->SendScintilla(Sci::SCI_SETFIRSTVISIBLELINE, std::max(0L, newLines - onScreen));
+    }
 }
 
 void TGameLog::ShowLog(const std::string &bytes)

@@ -1,6 +1,6 @@
 #pragma once
 // The Game Log window: the game's log file, coloured by its line prefixes, reloaded by a 500 ms
-// poll whenever the file's date or size changed.
+// poll whenever the file changed; a log that only grew has just its new bytes read.
 #include "compile/GameLogPoll.h"
 #include "shell/_ToolForm.h"
 
@@ -25,9 +25,11 @@ public:
     QString LogPath() const;
     // Replaces the view's text with the log's bytes, keeping the scroll position and selection.
     void ShowLog(const std::string &bytes);
+    // Adds the bytes the log grew by.
+    void AppendLog(const std::string &bytes);
 
 private:
-    GameLogPoll poll_; // holds LastLogAge
+    GameLogPoll poll_; // what was loaded last
 };
 
 extern TGameLog *GameLog;

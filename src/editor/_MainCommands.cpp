@@ -2,6 +2,7 @@
 #include "compile/_Errors.h"
 #include "editor/_Editor.h"
 #include "editor/_FindDialogs.h"
+#include "platform/LogView.h"
 #include "platform/TextComponent.h"
 #include "platform/UserMessages.h"
 #include "shell/_Main.h"

@@ -6,35 +6,24 @@
 #include "platform/UserMessages.h"
 #include "shell/_Main.h"
 
-#include <QFontInfo>
-#include <QTextBlock>
-#include <QTextCursor>
+#include "platform/LogView.h"
+
 #include <QVBoxLayout>
 
 TSearchLog *SearchLog = nullptr;
-
-void TSearchOutput::mouseDoubleClickEvent(QMouseEvent *e)
-{
-    QPlainTextEdit::mouseDoubleClickEvent(e);
-    emit doubleClicked();
-}
 
 TSearchLog::TSearchLog() : TToolForm("Find Results", 52, "", "SearchLog", 6)
 {
     SearchLog = this;
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
-    SearchOutput = new TSearchOutput(this);
+    SearchOutput = new LogView(this);
     SearchOutput->setObjectName("SearchOutput");
-    SearchOutput->setReadOnly(true);
-    SearchOutput->setLineWrapMode(QPlainTextEdit::NoWrap);
     SearchOutput->setContextMenuPolicy(Qt::NoContextMenu);
-    SearchOutput->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    SearchOutput->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    SearchOutput->setUndoRedoEnabled(false);
     SearchOutput->setFont(CourierFont(13));
     lay->addWidget(SearchOutput);
-    connect(SearchOutput, &TSearchOutput::doubleClicked, this,
+    // The double-click selects the word and places the caret first, then opens the result.
+    connect(SearchOutput, &LogView::doubleClicked, this,
             [this] { guarded([this] { SearchOutputDblClick(); }); });
 }
 
@@ -46,48 +35,38 @@ QAction *TSearchLog::ViewItem() const
 void TSearchLog::Clear()
 {
     SearchOutput->clear();
-    lineCount_ = 0;
-    lastLine_.clear();
 }
 
 void TSearchLog::AppendLine(const QString &line)
 {
-    // The line count is kept here: the text's own block count cannot tell an empty first line
-    // from no line at all.
-    QTextCursor c(SearchOutput->document());
-    c.movePosition(QTextCursor::End);
-    if (lineCount_ > 0)
-        c.insertBlock();
-    c.insertText(line);
-    ++lineCount_;
-    lastLine_ = line;
+    SearchOutput->appendLine(line);
 }
 
 void TSearchLog::AppendLines(const QStringList &lines)
 {
-    if (lines.isEmpty())
-        return;
-    QTextCursor c(SearchOutput->document());
-    c.movePosition(QTextCursor::End);
-    c.beginEditBlock();
-    if (lineCount_ > 0)
-        c.insertBlock();
-    c.insertText(lines.join(QChar::ParagraphSeparator));
-    c.endEditBlock();
-    lineCount_ += int(lines.size());
-    lastLine_ = lines.back();
+    SearchOutput->appendLines(lines);
+}
+
+int TSearchLog::LineCount() const
+{
+    return SearchOutput->lineCount();
+}
+
+QString TSearchLog::LastLine() const
+{
+    return SearchOutput->lineCount() ? SearchOutput->line(SearchOutput->lineCount() - 1) : QString();
 }
 
 QStringList TSearchLog::Lines() const
 {
-    if (lineCount_ == 0)
-        return {};
-    return SearchOutput->toPlainText().split('\n');
+    return SearchOutput->lines();
 }
 
 void TSearchLog::SearchOutputDblClick()
 {
-    const QString line = SearchOutput->textCursor().block().text();
+    if (SearchOutput->lineCount() == 0)
+        return;
+    const QString line = SearchOutput->line(SearchOutput->caret().line);
     QString path;
     int number = 0;
     if (!FindInFilesScan::ParseEntry(line, path, number) || !Main)

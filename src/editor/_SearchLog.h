@@ -3,20 +3,9 @@
 // on a result line opens its file at its line.
 #include "shell/_ToolForm.h"
 
-#include <QPlainTextEdit>
 #include <QStringList>
 
-// The results text: reports double-clicks after the caret has moved to the clicked place.
-class TSearchOutput : public QPlainTextEdit {
-    Q_OBJECT
-public:
-    using QPlainTextEdit::QPlainTextEdit;
-signals:
-    void doubleClicked();
-
-protected:
-    void mouseDoubleClickEvent(QMouseEvent *e) override;
-};
+class LogView;
 
 class TSearchLog : public TToolForm {
     Q_OBJECT
@@ -24,7 +13,7 @@ public:
     TSearchLog();
     QAction *ViewItem() const override;
 
-    TSearchOutput *SearchOutput = nullptr;
+    LogView *SearchOutput = nullptr;
 
     // Jumps to the result on the caret's line.
     void SearchOutputDblClick();
@@ -32,15 +21,11 @@ public:
     // The lines as the search writes them.
     void Clear();
     void AppendLine(const QString &line);
-    // Several lines in one edit of the text (each line holds no line break).
+    // Several lines in one step (each line holds no line break).
     void AppendLines(const QStringList &lines);
-    int LineCount() const { return lineCount_; }
-    QString LastLine() const { return lastLine_; }
+    int LineCount() const;
+    QString LastLine() const;
     QStringList Lines() const;
-
-private:
-    int lineCount_ = 0;
-    QString lastLine_;
 };
 
 extern TSearchLog *SearchLog;

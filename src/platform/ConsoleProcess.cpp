@@ -52,7 +52,7 @@ void ConsoleProcess::start(const std::vector<std::string> &argv)
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
     posix_spawnattr_setpgroup(&attr, 0);
@@ -78,6 +78,7 @@ void ConsoleProcess::start(const std::vector<std::string> &argv)
     }
     pid_ = pid;
     reaped_ = false;
+    termSignal_ = 0;
     readFd_ = fds[0];
 }
 
@@ -134,6 +135,7 @@ bool ConsoleProcess::waitForExit(int timeoutMs, uint32_t &exitCode,
         if (r == pid_) {
             reaped_ = true;
             exitCode = exitCodeOf(status);
+            termSignal_ = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
             return true;
         }
         if (r < 0 && errno != EINTR)
@@ -155,6 +157,18 @@ void ConsoleProcess::kill()
         return;
     ::kill(-pid_, SIGKILL);
     int status;
-    if (::waitpid(pid_, &status, 0) == pid_)
+    if (::waitpid(pid_, &status, 0) == pid_) {
         reaped_ = true;
+        termSignal_ = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    }
+}
+
+void ConsoleProcess::terminate(int graceMs, const std::function<void()> &idle)
+{
+    if (pid_ <= 0 || reaped_)
+        return;
+    ::kill(-pid_, SIGTERM);
+    uint32_t code;
+    if (!waitForExit(graceMs, code, idle))
+        kill();
 }

@@ -30,6 +30,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QThread>
 #include <QDir>
 #include <QFileInfo>
 #include <QFile>
@@ -302,7 +303,13 @@ bool TMain::FormCloseQuery()
 
 void TMain::FormClose()
 {
-    QCoreApplication::quit();
+    // quit() asks every window in turn and gives up at the first that refuses; the settings are
+    // saved and running work is ended, so the program ends whatever its windows say. Outside an
+    // event loop there is nothing to leave.
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(0);
+    else
+        QCoreApplication::quit();
 }
 
 void TMain::closeEvent(QCloseEvent *e)

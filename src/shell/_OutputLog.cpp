@@ -1,11 +1,9 @@
 #include "shell/_OutputLog.h"
 #include "platform/Fonts.h"
+#include "platform/LogView.h"
 
 #include "shell/_Main.h"
 
-#include <QFontInfo>
-#include <QPlainTextEdit>
-#include <QScrollBar>
 #include <QVBoxLayout>
 
 TOutputLog *OutputLog = nullptr;
@@ -15,14 +13,9 @@ TOutputLog::TOutputLog() : TToolForm("Output", 52, "", "OutputLog", 4)
     OutputLog = this;
     auto *lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
-    Output = new QPlainTextEdit(this);
+    Output = new LogView(this);
     Output->setObjectName("Output");
-    Output->setReadOnly(true);
-    Output->setLineWrapMode(QPlainTextEdit::NoWrap);
     Output->setContextMenuPolicy(Qt::NoContextMenu);
-    Output->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Output->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Output->setUndoRedoEnabled(false);
     Output->setFont(CourierFont(13));
     lay->addWidget(Output);
 }
@@ -34,24 +27,18 @@ QAction *TOutputLog::ViewItem() const
 
 void TOutputLog::AppendLine(const QString &text)
 {
-    // appendPlainText never interprets markup. The newest line stays in view.
-    Output->appendPlainText(text);
-    Output->verticalScrollBar()->setValue(Output->verticalScrollBar()->maximum());
+    if (text.contains('\n'))
+        Output->appendLines(text.split('\n'));
+    else
+        Output->appendLine(text);
 }
 
 void TOutputLog::AppendLines(const QStringList &texts)
 {
-    if (texts.isEmpty())
-        return;
-    // One paragraph per text, as line by line: the document splits the joined text at '\n'.
-    Output->appendPlainText(texts.join('\n'));
-    Output->verticalScrollBar()->setValue(Output->verticalScrollBar()->maximum());
+    Output->appendLines(texts);
 }
 
 QStringList TOutputLog::Lines() const
 {
-    QString t = Output->toPlainText();
-    if (t.isEmpty() && Output->document()->blockCount() <= 1)
-        return {};
-    return t.split('\n');
+    return Output->lines();
 }

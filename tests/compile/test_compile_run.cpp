@@ -10,6 +10,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <sys/stat.h>
+
 using compiletest::setMTime;
 using compiletest::writeBytes;
 using compiletest::writeScript;
@@ -21,7 +24,7 @@ struct RecordingHost : CompileHost {
     std::vector<std::string> defaults;
     bool saveResult = true;
     bool previewResult = true;
-    QString failBackupOf;
+    QString failBackupOf, failDeleteOf;
     QStringList events;           // the calls that touch files or windows, in order
     std::vector<std::string> output, errors;
     std::vector<std::string> previewed;
@@ -54,7 +57,14 @@ struct RecordingHost : CompileHost {
     bool tryDeleteFile(const QString &path) override
     {
         events << "delete " + QFileInfo(path).fileName();
+        if (path == failDeleteOf)
+            return false;
         return QFile::remove(path);
+    }
+    bool restoreBackup(const QString &path) override
+    {
+        events << "restore " + QFileInfo(path).fileName();
+        return FileSystem::copyKeepTime(QString(path).replace(".vlp", ".~vlp"), path);
     }
     void logStatus(const QString &msg) override { events << "log " + msg; }
     void showInfo(const QString &msg) override { infos << msg; }
@@ -212,7 +222,7 @@ TEST_F(CompileRunTest, CompilersThatExitZeroWithoutBuildingEverythingFail)
                                 "Fresh : Error, The compiler did not write Fresh.vlp"}},
         {"error on stderr, one package built",
          "echo 'Fresh.vsc(1) : Error, Bad' >&2\n: > \"$(dirname \"$0\")/Engine.vlp\"\n",
-         {"Fresh : Error, The compiler did not write Fresh.vlp"}},
+         {"Fresh.vsc(1) : Error, Bad", "Fresh : Error, The compiler did not write Fresh.vlp"}},
     };
     for (const Case &c : cases) {
         QFile::remove(g + "/System/Fresh.vlp");
@@ -236,14 +246,123 @@ TEST_F(CompileRunTest, CompilersThatExitZeroWithoutBuildingEverythingFail)
     }
 }
 
-TEST_F(CompileRunTest, NonZeroExitIsAFailure)
+TEST_F(CompileRunTest, EveryFailureOfTheCompilerItselfIsACountedError)
 {
-    echoCompiler("Parsing New\\r\\n", 2);
+    const std::string build = "d=$(dirname \"$0\")\n: > \"$d/Engine.vlp\"\n: > \"$d/Fresh.vlp\"\n";
+    struct Case {
+        std::string body;
+        std::string error;
+    } cases[] = {
+        {build + "printf 'Parsing New\\r\\n'\nexit 2\n", "Compiler exit code: 2"},
+        {build + "kill -SEGV $$\n", "The compiler was ended by signal SIGSEGV (11)"},
+        {build + "exit 139\n", "Compiler exit code: 139"},
+        {build + "printf 'Parsing New\\r\\n'\nexec 1>&- 2>&-\nsleep 3\n",
+         "Compiler still running after its output ended"},
+    };
+    for (const Case &c : cases) {
+        put("System/Engine.vlp", base);
+        QFile::remove(g + "/System/Fresh.vlp");
+        put("Engine/Classes/Actor.vsc", base + 100);
+        compiler(c.body);
+        host = RecordingHost();
+        host.packages = {"Core", "Engine", "Game", "Fresh"};
+        host.defaults = {"Core"};
+        CompileRun run(host);
+        run.exitWaitMs = 200;
+        EXPECT_EQ(run.run(settings), CompileRun::Outcome::Failed) << c.error;
+        const std::string entry = "Zund.exe : Error, " + c.error;
+        EXPECT_EQ(host.finalState.errors, std::vector<std::string>{entry});
+        EXPECT_EQ(host.errors, std::vector<std::string>{entry});
+        EXPECT_EQ(host.output.back(), entry);
+        EXPECT_TRUE(host.finishedFailed);
+        EXPECT_EQ(host.finishedStatus.toStdString(), " " + c.error);
+    }
+}
+
+TEST_F(CompileRunTest, APackageLeftAsItWasBeforeTheRunIsAnError)
+{
+    // The delete fails (a read-only package) and the compiler leaves it alone: not rebuilt.
+    put("Engine/Classes/Actor.vsc", base + 100);
+    put("Game/Classes/Hero.vsc", base + 100);
+    host.failDeleteOf = OutOfDate::compiledPackagePath(g, "Engine");
+    // Game.vlp is written again within the same second, keeping its size.
+    compiler("d=$(dirname \"$0\")\n: > \"$d/Fresh.vlp\"\nprintf x > \"$d/Game.vlp\"\n");
     CompileRun run(host);
     EXPECT_EQ(run.run(settings), CompileRun::Outcome::Failed);
-    EXPECT_EQ(host.output.back(), "Compiler exit code: 2");
+    EXPECT_EQ(host.finalState.errors,
+              std::vector<std::string>{"Engine : Error, The compiler did not write Engine.vlp"});
     EXPECT_TRUE(host.finishedFailed);
-    EXPECT_EQ(host.finishedStatus, "Compiler exit code: 2");
+}
+
+TEST_F(CompileRunTest, StoppingARunRestoresThePackagesItDeleted)
+{
+    put("Engine/Classes/Actor.vsc", base + 100);
+    put("System/Engine.vlp", base, "old engine");
+    compiler("printf 'Parsing Actor\\r\\n'\nsleep 20\n: > \"$(dirname \"$0\")/Engine.vlp\"\n");
+    CompileRun run(host);
+    host.onProgress = [&] { run.stop(); };
+    const auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(run.run(settings), CompileRun::Outcome::Failed);
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5));
+    const std::string entry = "Zund.exe : Error, The compile was stopped";
+    EXPECT_EQ(host.finalState.errors, std::vector<std::string>{entry});
+    EXPECT_EQ(host.errors, std::vector<std::string>{entry});
+    EXPECT_TRUE(host.finishedFailed);
+    EXPECT_EQ(host.finishedStatus, "The compile was stopped");
+    std::string bytes;
+    FileSystem::readFile(g + "/System/Engine.vlp", bytes);
+    EXPECT_EQ(bytes, "old engine");
+    EXPECT_EQ(compiletest::mtimeOf(g + "/System/Engine.vlp"), base);
+    EXPECT_FALSE(QFile::exists(g + "/System/Fresh.vlp")); // it had none before the run
+}
+
+TEST_F(CompileRunTest, ACompilerThatFailsToStartCostsNoPackage)
+{
+    put("Engine/Classes/Actor.vsc", base + 100);
+    put("System/Engine.vlp", base, "old engine");
+    QDir().mkpath(g + "/folder");
+    writeBytes(g + "/plain", "echo I have no first line of my own\n");
+    ::chmod(QFile::encodeName(g + "/plain").constData(), 0755);
+    // A program whose loader is missing, as a 32-bit build on a 64-bit system.
+    std::string elf;
+    FileSystem::readFile("/bin/true", elf);
+    const size_t interp = elf.find("/lib64/ld-linux-x86-64.so.2");
+    if (interp != std::string::npos)
+        elf.replace(interp, 27, "/lib64/ld-linux-x86-64.so.9");
+    struct Case {
+        const char *name;
+        std::string bytes;
+        std::string reason;
+    } cases[] = {
+        {"damaged elf", std::string("\x7f" "ELF\x02\x01\x01", 7) + std::string(57, '\0'),
+         "Exec format error"},
+        {"#! names a folder", "#!" + g.toStdString() + "/folder\n", "Permission denied"},
+        {"#! names a script without its own", "#!" + g.toStdString() + "/plain\n",
+         "Exec format error"},
+        {"missing loader", elf, "No such file or directory"},
+    };
+    for (const Case &c : cases) {
+        if (interp == std::string::npos && std::string(c.name) == "missing loader")
+            continue;
+        writeBytes(g + "/System/Zund.exe", c.bytes);
+        ::chmod(QFile::encodeName(g + "/System/Zund.exe").constData(), 0755);
+        host = RecordingHost();
+        host.packages = {"Core", "Engine", "Game", "Fresh"};
+        host.defaults = {"Core"};
+        CompileRun run(host);
+        EXPECT_EQ(run.run(settings), CompileRun::Outcome::Failed) << c.name;
+        const std::string message =
+            "Could not start " + (g + "/System/Zund.exe").toStdString() + ": " + c.reason;
+        EXPECT_EQ(host.exceptions, QStringList{QString::fromStdString(message)}) << c.name;
+        EXPECT_EQ(host.finalState.errors,
+                  std::vector<std::string>{"Zund.exe : Error, " + message})
+            << c.name;
+        EXPECT_TRUE(host.finishedFailed) << c.name;
+        std::string bytes;
+        FileSystem::readFile(g + "/System/Engine.vlp", bytes);
+        EXPECT_EQ(bytes, "old engine") << c.name;
+        EXPECT_TRUE(host.events.contains("restore Engine.vlp")) << c.name;
+    }
 }
 
 TEST_F(CompileRunTest, MissingOrLockedCompilerDeletesNothing)
@@ -263,17 +382,6 @@ TEST_F(CompileRunTest, MissingOrLockedCompilerDeletesNothing)
     EXPECT_EQ(host.errorBoxes, QStringList{"Could not compile.  Files opened or locked"});
     EXPECT_TRUE(QFile::exists(g + "/System/Engine.vlp"));
     EXPECT_TRUE(host.events.filter("delete").isEmpty());
-}
-
-TEST_F(CompileRunTest, CompilerStillRunningAfterItsOutputEndedIsAFailure)
-{
-    compiler("printf 'Parsing New\\r\\n'\nexec 1>&-\nsleep 3\n");
-    CompileRun run(host);
-    run.exitWaitMs = 200;
-    EXPECT_EQ(run.run(settings), CompileRun::Outcome::Failed);
-    EXPECT_EQ(host.output.back(), "Compiler still running");
-    EXPECT_TRUE(host.finishedFailed);
-    EXPECT_EQ(host.finishedStatus, "Compiler still running");
 }
 
 TEST_F(CompileRunTest, CompilerThatCannotBeStartedDeletesNothing)
@@ -430,8 +538,8 @@ TEST_F(SampleGameRunTest, SampleGameBackupOrderNonZeroExitAndMissingCompiler)
                            "delete Engine.vlp", "delete Ravenfall.vlp", "started"}));
     EXPECT_EQ(compiletest::mtimeOf(g2 + "/System/Engine.~vlp"), base + 100);
     ASSERT_FALSE(host.output.empty());
-    EXPECT_EQ(host.output.back(), "Compiler exit code: 3");
     EXPECT_EQ(host.output[host.output.size() - 2], "Failure - 1 error, 1 warning");
+    EXPECT_EQ(host.output.back(), "Zund.exe : Error, Compiler exit code: 3");
     EXPECT_TRUE(host.finishedFailed);
 
     // Without the compiler nothing is touched.

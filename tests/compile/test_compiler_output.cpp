@@ -70,14 +70,41 @@ TEST(CompilerOutput, AutoCloseDecision)
 
 TEST(GameLogPoll, Decisions)
 {
+    FileStamp none;
+    FileStamp log;
+    log.exists = true;
+    log.dev = 1;
+    log.ino = 10;
+    log.size = 100;
+    log.mtime = {1000, 500};
+    auto with = [&](auto change) {
+        FileStamp f = log;
+        change(f);
+        return f;
+    };
     GameLogPoll poll;
-    EXPECT_FALSE(poll.shouldLoad(true, false, -1, -1)); // no log yet
-    EXPECT_FALSE(poll.shouldLoad(false, false, 100, 10)); // hidden
-    EXPECT_FALSE(poll.shouldLoad(true, true, 100, 10));   // main window minimized
-    EXPECT_TRUE(poll.shouldLoad(true, false, 100, 10));   // first load
-    poll.loaded(100, 10);
-    EXPECT_FALSE(poll.shouldLoad(true, false, 100, 10));  // unchanged
-    EXPECT_TRUE(poll.shouldLoad(true, false, 100, 14));   // grew within the same date slot
-    EXPECT_TRUE(poll.shouldLoad(true, false, 98, 10));    // an earlier date reloads too
-    EXPECT_FALSE(poll.shouldLoad(true, false, -1, -1));   // vanished: the text stays
+    EXPECT_EQ(poll.decide(true, false, none), GameLogPoll::Keep);   // no log yet
+    EXPECT_EQ(poll.decide(false, false, log), GameLogPoll::Keep);   // hidden
+    EXPECT_EQ(poll.decide(true, true, log), GameLogPoll::Keep);     // main window minimized
+    EXPECT_EQ(poll.decide(true, false, log), GameLogPoll::Reload);  // first load
+    poll.loaded(log, 100);
+    EXPECT_EQ(poll.loadedBytes(), 100);
+    EXPECT_EQ(poll.decide(true, false, log), GameLogPoll::Keep);    // unchanged
+    EXPECT_EQ(poll.decide(true, false, none), GameLogPoll::Keep);   // vanished: the text stays
+    struct {
+        const char *name;
+        FileStamp now;
+        GameLogPoll::Action action;
+    } cases[] = {
+        {"grew", with([](FileStamp &f) { f.size = 140; f.mtime.tv_sec += 1; }), GameLogPoll::Append},
+        {"grew within the same date", with([](FileStamp &f) { f.size = 140; }), GameLogPoll::Append},
+        {"shrank", with([](FileStamp &f) { f.size = 60; }), GameLogPoll::Reload},
+        {"rewritten, same size", with([](FileStamp &f) { f.mtime.tv_nsec = 900; }), GameLogPoll::Reload},
+        {"earlier date", with([](FileStamp &f) { f.mtime.tv_sec -= 2; }), GameLogPoll::Reload},
+        {"replaced, same size and date", with([](FileStamp &f) { f.ino = 11; }), GameLogPoll::Reload},
+        {"replaced by a larger one", with([](FileStamp &f) { f.ino = 11; f.size = 140; }),
+         GameLogPoll::Reload},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(poll.decide(true, false, c.now), c.action) << c.name;
 }

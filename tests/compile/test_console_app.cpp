@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 
 using namespace ConsoleApp;
 using compiletest::writeBytes;
@@ -32,7 +33,10 @@ std::vector<AssemblyCase> assemblyCases()
     return {
         {"crlf lines", "one\r\ntwo\r\n", {"one", "two", ""}, {"one", "two", ""}},
         {"bare cr progress", "10%\r20%\r30%\r\n", {"30%", ""}, {"10%", "20%", "30%", ""}},
-        {"lf only runs together", "one\ntwo\n", {"onetwo"}, {"onetwo"}},
+        {"lf only ends lines as crlf does", "one\ntwo\n", {"one", "two", ""}, {"one", "two", ""}},
+        {"blank lf lines", "a\n\nb\n", {"a", "", "b", ""}, {"a", "", "b", ""}},
+        {"crlf and lf mixed", "a\r\nb\nc\r\n", {"a", "b", "c", ""}, {"a", "b", "c", ""}},
+        {"bare cr then lf rewrites in place", "10%\r20%\n", {"20%", ""}, {"10%", "20%", ""}},
         {"no line end", "tail", {"tail"}, {"tail"}},
         {"nothing", "", {""}, {""}},
         {"600 chars is one entry", a600 + "\r\n", {a600, ""}, {a600, ""}},
@@ -43,7 +47,10 @@ std::vector<AssemblyCase> assemblyCases()
         {"zero byte cuts a long line", rep('z', 300) + std::string(1, '\0') + "rest\r\n",
          {rep('z', 300), ""}, {rep('z', 300), ""}},
         {"zero byte cuts", std::string("ab\0cd\r\n", 7), {"ab", ""}, {"ab", ""}},
-        {"lf before cr", "a\nb\r", {""}, {"ab", ""}}, // the final delivery replaces it
+        {"no line end in pieces of 64 KiB", rep('n', 2 * LineAssembler::MaxPiece + 100),
+         {rep('n', LineAssembler::MaxPiece), rep('n', LineAssembler::MaxPiece), rep('n', 100)},
+         {rep('n', LineAssembler::MaxPiece), rep('n', LineAssembler::MaxPiece), rep('n', 100)}},
+        {"lf before cr", "a\nb\r", {"a", ""}, {"a", "b", ""}}, // the final delivery replaces b
     };
 }
 
@@ -263,7 +270,7 @@ TEST(ChooseCommand, LockedOrReadOnlyProgramIsNotStarted)
     EXPECT_TRUE(lines.empty());
 }
 
-TEST(ConsoleRun, ArgumentsPassUnchangedStdoutOnlyAndExitCode)
+TEST(ConsoleRun, ArgumentsPassUnchangedStderrJoinsAndExitCode)
 {
     QTemporaryDir dir;
     const QString p = dir.path() + "/Zund.exe";
@@ -277,15 +284,15 @@ TEST(ConsoleRun, ArgumentsPassUnchangedStdoutOnlyAndExitCode)
         chooseCommand(QFile::encodeName(p).toStdString(), {"make", "a b", "$HOME", "\"q\"", ";ls"}),
         lines, [&](LineList &) { ++calls; });
     EXPECT_EQ(code, 3u);
-    EXPECT_EQ(lines, (LineList{"[make]", "[a b]", "[$HOME]", "[\"q\"]", "[;ls]", ""}));
-    EXPECT_EQ(calls, 6);
+    EXPECT_EQ(lines, (LineList{"[make]", "[a b]", "[$HOME]", "[\"q\"]", "[;ls]", "oops", ""}));
+    EXPECT_EQ(calls, 7);
 }
 
 TEST(ConsoleRun, ChildThatKeepsRunningAfterItsOutputEnded)
 {
     QTemporaryDir dir;
     const QString p = dir.path() + "/Zund.exe";
-    writeScript(p, "echo done\nexec 1>&-\nsleep 5\n");
+    writeScript(p, "echo done\nexec 1>&- 2>&-\nsleep 5\n");
     LineList lines;
     ConsoleApp::Run run;
     const auto t0 = std::chrono::steady_clock::now();
@@ -293,7 +300,7 @@ TEST(ConsoleRun, ChildThatKeepsRunningAfterItsOutputEnded)
                                 nullptr, 300);
     EXPECT_EQ(code, StillActive);
     EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(3));
-    EXPECT_EQ(lines, (LineList{"done"}));
+    EXPECT_EQ(lines, (LineList{"done", ""}));
 }
 
 TEST(ConsoleRun, CancelFromTheCallbackEndsTheChild)
@@ -308,4 +315,56 @@ TEST(ConsoleRun, CancelFromTheCallbackEndsTheChild)
                 [&](LineList &) { run.cancel(); });
     EXPECT_TRUE(run.cancelled());
     EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5));
+}
+
+TEST(ConsoleRun, OutputWithoutLineEndsKeepsTheCallerWorkingInBoundedPieces)
+{
+    QTemporaryDir dir;
+    const QString p = dir.path() + "/Zund.exe";
+    // Ends by itself after a few seconds, so that a run that never lets the caller work ends.
+    writeScript(p, "end=$((SECONDS+4)); while [ $SECONDS -lt $end ]; do printf xxxxxxxx; done\n");
+    LineList lines;
+    size_t longest = 0;
+    ConsoleApp::Run run;
+    int idles = 0;
+    run.idle = [&] {
+        if (++idles == 30)
+            run.cancel();
+    };
+    const auto t0 = std::chrono::steady_clock::now();
+    run.execute(chooseCommand(QFile::encodeName(p).toStdString(), {}), lines,
+                [&](LineList &l) { longest = std::max(longest, l.back().size()); });
+    EXPECT_TRUE(run.cancelled());
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(2));
+    EXPECT_LE(longest, LineAssembler::MaxPiece);
+    for (const std::string &l : lines)
+        EXPECT_LE(l.size(), LineAssembler::MaxPiece);
+}
+
+TEST(ConsoleRun, StopTerminatesThenKillsAndSignalsAreToldApart)
+{
+    QTemporaryDir dir;
+    const QString p = dir.path() + "/Zund.exe";
+    // Ignores the request to end: the kill after the grace time ends it.
+    writeScript(p, "trap '' TERM\nprintf 'first\\r\\n'\nsleep 30\n");
+    LineList lines;
+    ConsoleApp::Run run;
+    auto t0 = std::chrono::steady_clock::now();
+    run.execute(chooseCommand(QFile::encodeName(p).toStdString(), {}), lines,
+                [&](LineList &) { run.stop(); });
+    EXPECT_TRUE(run.stopped());
+    EXPECT_FALSE(run.cancelled());
+    EXPECT_GE(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(1900));
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(6));
+    EXPECT_EQ(run.termSignal(), SIGKILL);
+
+    writeScript(p, "printf 'crash\\r\\n'\nkill -SEGV $$\n");
+    const uint32_t code =
+        run.execute(chooseCommand(QFile::encodeName(p).toStdString(), {}), lines, nullptr);
+    EXPECT_EQ(code, 128u + SIGSEGV);
+    EXPECT_EQ(run.termSignal(), SIGSEGV);
+    writeScript(p, "exit 139\n");
+    EXPECT_EQ(run.execute(chooseCommand(QFile::encodeName(p).toStdString(), {}), lines, nullptr),
+              139u);
+    EXPECT_EQ(run.termSignal(), 0);
 }

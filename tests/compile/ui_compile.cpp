@@ -11,6 +11,7 @@
 #include "editor/_Editor.h"
 #include "platform/DosDate.h"
 #include "platform/FileNameEdit.h"
+#include "platform/LogView.h"
 #include "platform/TextComponent.h"
 #include "shell/_OutputLog.h"
 #include "shell/_Prefs.h"
@@ -29,6 +30,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <QScopeGuard>
+#include <QWindow>
+
+#include <csignal>
 
 #include <algorithm>
 
@@ -53,7 +58,7 @@ protected:
         Prefs->AutoCloseCompile->setChecked(false);
     }
     void touch(const QString &rel) { setMTime(game + "/" + rel, base + 200); }
-    static QStringList outputLines() { return OutputLog->Output->toPlainText().split('\n'); }
+    static QStringList outputLines() { return OutputLog->Lines(); }
 };
 
 TEST_F(CompileUi, F7AfterTouchingAClassRunsTheCompilerAndShowsTheOutcome)
@@ -153,6 +158,84 @@ TEST_F(CompileUi, ClosingTheProgramDuringARunEndsTheRunAndASecondCompileIsRefuse
     EXPECT_FALSE(outputLines().contains("late"));
 }
 
+TEST_F(CompileUi, ClosingTheMainWindowDuringARunEndsTheProgramWithFloatingToolWindows)
+{
+    compiletest::writeScript(game + "/System/Zund.exe",
+                             "echo $$ > \"$(dirname \"$0\")/pid\"\n"
+                             "while :; do printf 'Parsing Slow\\r\\n'; sleep 0.01; done\n");
+    touch("Ravenfall/Classes/RavenHUD.vsc");
+    // As installed: the program ends only by its own shut-down.
+    qApp->setQuitOnLastWindowClosed(false);
+    const auto restore = qScopeGuard([] { qApp->setQuitOnLastWindowClosed(true); });
+    Main->show();
+    OutputLog->ShowForm();
+    Errors->ShowForm();
+    ASSERT_TRUE(OutputLog->ManualFloat(QRect(40, 40, 300, 200)));
+    ASSERT_TRUE(Errors->ManualFloat(QRect(360, 40, 300, 200)));
+
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!Compile->Running() || !outputLines().contains("Parsing Slow"))
+            return;
+        poll.stop();
+        // As a window manager closes it: through the window system, not a call into the shell.
+        Main->windowHandle()->close();
+    });
+    QTimer::singleShot(0, [] { Main->Compile1->trigger(); });
+    QTimer::singleShot(8000, [] { QCoreApplication::exit(7); });
+    poll.start();
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    EXPECT_FALSE(Compile->Running());
+    EXPECT_TRUE(Main->Closing);
+    const pid_t pid = QString::fromLatin1(QByteArray::fromStdString(readFile(system + "/pid")))
+                          .trimmed()
+                          .toInt();
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(waitFor([pid] { return ::kill(pid, 0) != 0; }, 3000));
+}
+
+TEST_F(CompileUi, EscapeOrTheCloseBoxOffersToStopARunAndYesRestoresThePackages)
+{
+    compiletest::writeScript(game + "/System/Zund.exe",
+                             "while :; do printf 'Parsing Slow\\r\\n'; sleep 0.01; done\n");
+    touch("Ravenfall/Classes/RavenHUD.vsc");
+    const std::string before = readFile(system + "/Ravenfall.vlp");
+    ASSERT_FALSE(before.empty());
+    int step = 0;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!Compile->Running() || !outputLines().contains("Parsing Slow"))
+            return;
+        if (step == 0) {
+            // Escape, answered No: the run goes on.
+            QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(Compile, &esc);
+            step = 1;
+        } else if (step == 1) {
+            EXPECT_EQ(msgs->texts("yesno"), QStringList{"Stop the compile?"});
+            msgs->answers.push_back(UserMessages::Yes);
+            Compile->windowHandle()->close(); // the close box
+            step = 2;
+            poll.stop();
+        }
+    });
+    poll.start();
+    QElapsedTimer t;
+    t.start();
+    Main->Compile1->trigger();
+    EXPECT_LT(t.elapsed(), 6000);
+    EXPECT_EQ(step, 2);
+    EXPECT_FALSE(Compile->Running());
+    EXPECT_TRUE(Compile->isVisible());
+    EXPECT_EQ(Compile->CurrentTitle->text(), "Finished, but there were errors!");
+    EXPECT_EQ(Compile->VSCErrors->text(), "1 Errors");
+    EXPECT_EQ(Errors->Lines(), QStringList{"Zund.exe : Error, The compile was stopped"});
+    EXPECT_EQ(readFile(system + "/Ravenfall.vlp"), before);
+    EXPECT_TRUE(Compile->Button1->isEnabled());
+}
+
 TEST_F(CompileUi, GameLogLoadsColoursAndReloadsOnChange)
 {
     const QString log = game + "/System/Brakmoor.log";
@@ -194,9 +277,19 @@ TEST_F(CompileUi, GameLogLoadsColoursAndReloadsOnChange)
     GameLog->ShowForm();
     GameLog->Timer1Timer();
     EXPECT_EQ(GameLog->LogSource->text(), "Log: replaced\r\n");
+    // Replaced by another log of the same size and date: it is another file.
+    writeBytes(log + ".new", "Log: REPLACED\r\n");
+    setMTime(log + ".new", t + 10);
+    ASSERT_EQ(::rename(QFile::encodeName(log + ".new").constData(), QFile::encodeName(log).constData()), 0);
+    GameLog->Timer1Timer();
+    EXPECT_EQ(GameLog->LogSource->text(), "Log: REPLACED\r\n");
+    // Cut short and rewritten: read again whole.
+    writeBytes(log, "Log: short\r\n");
+    GameLog->Timer1Timer();
+    EXPECT_EQ(GameLog->LogSource->text(), "Log: short\r\n");
     QFile::remove(log);
     GameLog->Timer1Timer();
-    EXPECT_EQ(GameLog->LogSource->text(), "Log: replaced\r\n");
+    EXPECT_EQ(GameLog->LogSource->text(), "Log: short\r\n");
 }
 
 TEST_F(CompileUi, GameLogShowsZeroBytesAsBlanksAndLoadsAFullPath)
@@ -279,7 +372,7 @@ TEST_F(CompileUi, CopyInErrorsAndWarningsCopiesItsSelectedLine)
     QApplication::setActiveWindow(errorsWindow);
     Errors->ErrorLog->setFocus();
     ASSERT_TRUE(waitFor([] { return QApplication::focusWidget() == Errors->ErrorLog; }));
-    Errors->ErrorLog->setSelection(1, 0, 1, Errors->ErrorLog->lineLength(1));
+    Errors->ErrorLog->setSelection(1, 0, 1, int(Errors->ErrorLog->line(1).size()));
     QApplication::clipboard()->clear();
     EXPECT_EQ(Main->CopyItem->shortcut(), QKeySequence("Ctrl+C"));
     Main->CopyItem->trigger(); // Edit > Copy, and Ctrl+C where the main window takes it
@@ -311,10 +404,12 @@ TEST_F(CompileUi, NonZeroExitIsShownAsAFailureAndDoesNotAutoClose)
     EXPECT_TRUE(Compile->isVisible());
     EXPECT_EQ(Compile->CurrentTitle->text(), "Finished, but there were errors!");
     EXPECT_TRUE(Compile->CurrentTitle->styleSheet().contains("#ff0000"));
-    EXPECT_EQ(Compile->Status->text(), "Compiler exit code: 2");
-    EXPECT_EQ(Compile->VSCErrors->text(), "0 Errors");
+    // The reason is a counted error of its own.
+    EXPECT_EQ(Compile->Status->text(), " Compiler exit code: 2");
+    EXPECT_EQ(Compile->VSCErrors->text(), "1 Errors");
+    EXPECT_EQ(Errors->Lines(), QStringList{"Zund.exe : Error, Compiler exit code: 2"});
     EXPECT_TRUE(Compile->Button1->isEnabled());
-    EXPECT_TRUE(outputLines().contains("Compiler exit code: 2"));
+    EXPECT_TRUE(outputLines().contains("Zund.exe : Error, Compiler exit code: 2"));
 }
 
 TEST_F(CompileUi, ABackupThatFailsNamesTheFileAndDeletesNothing)
@@ -342,12 +437,12 @@ TEST_F(CompileUi, AFloodOfOutputReachesTheOutputWindowInBoundedPortions)
                              "d=$(dirname \"$0\")\ncat \"$d/flood.txt\"\n"
                              ": > \"$d/Ravenfall.vlp\"\n: > \"$d/MoorTools.vlp\"\n");
     touch("Ravenfall/Classes/RavenHUD.vsc");
-    int passes = 0, lastCount = OutputLog->Output->blockCount(), largestStep = 0;
+    int passes = 0, lastCount = OutputLog->Output->lineCount(), largestStep = 0;
     QTimer tick;
     tick.setInterval(0);
     QObject::connect(&tick, &QTimer::timeout, [&] {
         ++passes;
-        const int count = OutputLog->Output->blockCount();
+        const int count = OutputLog->Output->lineCount();
         largestStep = std::max(largestStep, count - lastCount);
         lastCount = count;
     });

@@ -7,6 +7,7 @@
 #include "editor/_FindInFiles.h"
 #include "editor/_SearchLog.h"
 #include "platform/DirectoryEdit.h"
+#include "platform/LogView.h"
 #include "platform/TextComponent.h"
 
 #include <QAccessible>
@@ -79,13 +80,11 @@ protected:
     static QStringList results() { return SearchLog->Lines(); }
     static void doubleClickLine(int line)
     {
-        QPlainTextEdit *out = SearchLog->SearchOutput;
+        LogView *out = SearchLog->SearchOutput;
         SearchLog->show();
-        const QTextBlock b = out->document()->findBlockByNumber(line);
-        QTextCursor c(b);
-        const QPoint p = out->cursorRect(c).center() + QPoint(2, 0);
-        QWidget *vp = out->viewport();
-        doubleClickAt(vp, p);
+        out->scrollToLine(line);
+        const QRect r = out->lineRect(line);
+        doubleClickAt(out->viewport(), QPoint(r.left() + 10, r.center().y()));
     }
 };
 
