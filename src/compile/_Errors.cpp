@@ -1,4 +1,5 @@
 #include "compile/_Errors.h"
+#include "platform/AnsiText.h"
 #include "platform/Fonts.h"
 
 #include "shell/_Main.h"
@@ -23,7 +24,7 @@ TErrors::TErrors() : TToolForm("Errors & Warnings", 52, "", "Errors", 7)
     layout->setContentsMargins(0, 0, 0, 0);
     ErrorLog = new QsciScintilla(this);
     ErrorLog->setObjectName("ErrorLog");
-    ErrorLog->setUtf8(false); // Latin-1: every byte of the compiler's output shows as itself
+    ErrorLog->setUtf8(true); // the compiler's Windows-1252 output goes in converted
     ErrorLog->setFont(CourierFont(13));
     ErrorLog->setColor(Qt::black);
     ErrorLog->setTabWidth(8);
@@ -76,10 +77,9 @@ void TErrors::Flush()
     sinceFlush_.start();
     if (pending_.empty())
         return;
-    // The view holds Latin-1 bytes, so the line's bytes go in unchanged.
     ErrorLog->setReadOnly(false);
-    ErrorLog->SendScintilla(QsciScintilla::SCI_APPENDTEXT, (unsigned long)pending_.size(),
-                            pending_.data());
+    const std::string text = AnsiText::utf8FromBytes(pending_);
+    ErrorLog->SendScintilla(QsciScintilla::SCI_APPENDTEXT, (unsigned long)text.size(), text.data());
     ErrorLog->setReadOnly(true);
     pending_.clear();
 }

@@ -26,7 +26,7 @@ TGameLog::TGameLog() : TToolForm("Game Log", 52, "", "GameLog", 5)
     layout->setContentsMargins(0, 0, 0, 0);
     LogSource = new QsciScintilla(this);
     LogSource->setObjectName("LogSource");
-    LogSource->setUtf8(false);
+    LogSource->setUtf8(true);
     SyntaxParser1 = new TLogFileLexer(LogSource);
     LogSource->setLexer(SyntaxParser1);
     LogSource->setPaper(QColor(0, 0, 64));

@@ -1,5 +1,6 @@
 #include "platform/TextComponent.h"
 
+#include "platform/AnsiText.h"
 #include "platform/SchemeLexer.h"
 
 #include <QAccessible>
@@ -70,8 +71,7 @@ TextComponent::TextComponent(QWidget *parent) : QsciScintilla(parent)
 {
     installPlainAccessible();
     instances().push_back(this);
-    // Single-byte text: every byte is one character, shown as Latin-1.
-    setUtf8(false);
+    setUtf8(true);
     setEolMode(EolWindows);
     setEolVisibility(false);
     setCaretLineVisible(false);
@@ -105,9 +105,15 @@ void TextComponent::setBytes(const std::string &bytes)
 {
     const bool ro = isReadOnly();
     SendScintilla(SCI_SETREADONLY, 0);
+    // The loaded text is not kept a second time in the undo history.
+    SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);
     SendScintilla(SCI_CLEARALL);
-    if (!bytes.empty())
-        SendScintilla(SCI_APPENDTEXT, (unsigned long)bytes.size(), bytes.data());
+    if (!bytes.empty()) {
+        const std::string text = AnsiText::utf8FromBytes(bytes);
+        SendScintilla(SCI_ALLOCATE, (unsigned long)text.size() + 1);
+        SendScintilla(SCI_APPENDTEXT, (unsigned long)text.size(), text.data());
+    }
+    SendScintilla(SCI_SETUNDOCOLLECTION, 1UL);
     SendScintilla(SCI_EMPTYUNDOBUFFER);
     SendScintilla(SCI_SETSAVEPOINT);
     SendScintilla(SCI_GOTOPOS, 0);
@@ -121,7 +127,26 @@ std::string TextComponent::bytes() const
     if (len <= 0)
         return std::string();
     const char *p = reinterpret_cast<const char *>(SendScintilla(SCI_GETCHARACTERPOINTER));
-    return std::string(p, size_t(len));
+    return AnsiText::bytesFromUtf8(std::string_view(p, size_t(len)));
+}
+
+bool TextComponent::firstUnstorable(int *line, QString *character) const
+{
+    const long len = SendScintilla(SCI_GETLENGTH);
+    if (len <= 0)
+        return false;
+    const char *p = reinterpret_cast<const char *>(SendScintilla(SCI_GETCHARACTERPOINTER));
+    size_t bad = std::string::npos;
+    AnsiText::bytesFromUtf8(std::string_view(p, size_t(len)), &bad);
+    if (bad == std::string::npos)
+        return false;
+    if (line)
+        *line = int(SendScintilla(SCI_LINEFROMPOSITION, (unsigned long)bad));
+    if (character) {
+        const long end = SendScintilla(SCI_POSITIONAFTER, (unsigned long)bad);
+        *character = QString::fromUtf8(p + bad, qsizetype(end - long(bad)));
+    }
+    return true;
 }
 
 void TextComponent::setScheme(const SyntaxScheme &scheme)
