@@ -34,14 +34,14 @@ QString schemeFileName(const QString &fileName)
     return ext.mid(1) + ".sch";
 }
 
-QString backupFileName(const QString &fileName)
+std::string backupFileNameAt(const std::string &path)
 {
-    const QString folder = folderOf(fileName);
-    const QString name = baseName(fileName);
-    const int dot = name.lastIndexOf('.');
-    if (dot < 0)
-        return folder + "~" + name;
-    return folder + name.left(dot + 1) + "~" + name.mid(dot + 1);
+    const size_t slash = path.rfind('/');
+    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const size_t dot = path.rfind('.');
+    if (dot == std::string::npos || dot < nameStart)
+        return path.substr(0, nameStart) + "~" + path.substr(nameStart);
+    return path.substr(0, dot + 1) + "~" + path.substr(dot + 1);
 }
 
 QString untitledName(int count)

@@ -141,6 +141,12 @@ qsizetype firstUnstorable(const QString &text)
     return -1;
 }
 
+QString unstorableQuestion(const QString &where, const QString &character, int line)
+{
+    return "Some text in " + where + " cannot be stored in this file: '" + character +
+           "' on line " + QString::number(line) + ". Save it as '?' anyway?";
+}
+
 std::string utf8FromBytes(std::string_view bytes)
 {
     const size_t n = bytes.size();

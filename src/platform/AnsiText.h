@@ -28,6 +28,10 @@ qsizetype firstUnstorable(const QString &text);
 // The byte for one character, or -1 when Windows-1252 has none for it.
 int byteFor(char32_t c);
 
+// The question asked before a text holding such a character is written: where names the text
+// (a file), line counts from 1.
+QString unstorableQuestion(const QString &where, const QString &character, int line);
+
 // The text component holds UTF-8: the game's bytes in that form and back. A character that
 // cannot be stored (or a byte that is not UTF-8) becomes '?', and *firstBad, when given, gets
 // the UTF-8 offset of the first such character (npos when there is none).
