@@ -141,6 +141,18 @@ qsizetype firstUnstorable(const QString &text)
     return -1;
 }
 
+bool unstorableAt(const QString &text, int *line, QString *character)
+{
+    const qsizetype bad = firstUnstorable(text);
+    if (bad < 0)
+        return false;
+    if (line)
+        *line = int(QStringView(text).left(bad).count(u'\n')) + 1;
+    if (character)
+        *character = text.mid(bad, text[bad].isHighSurrogate() && bad + 1 < text.size() ? 2 : 1);
+    return true;
+}
+
 QString unstorableQuestion(const QString &where, const QString &character, int line)
 {
     return "Some text in " + where + " cannot be stored in this file: '" + character +

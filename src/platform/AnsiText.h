@@ -28,6 +28,9 @@ qsizetype firstUnstorable(const QString &text);
 // The byte for one character, or -1 when Windows-1252 has none for it.
 int byteFor(char32_t c);
 
+// The first character of text that cannot be stored, with its line counted from 1 (lines end
+// at '\n'); false when there is none.
+bool unstorableAt(const QString &text, int *line, QString *character);
 // The question asked before a text holding such a character is written: where names the text
 // (a file), line counts from 1.
 QString unstorableQuestion(const QString &where, const QString &character, int line);
