@@ -190,18 +190,14 @@ std::string utf8FromBytes(std::string_view bytes)
     return out;
 }
 
-std::string bytesFromUtf8(std::string_view utf8, size_t *firstBad)
+void appendBytesFromUtf8(std::string &out, std::string_view utf8, size_t *firstBad)
 {
-    if (firstBad)
-        *firstBad = std::string::npos;
     const size_t n = utf8.size();
     const unsigned char *p = reinterpret_cast<const unsigned char *>(utf8.data());
     size_t i = asciiRun(utf8.data(), n);
-    if (i == n)
-        return std::string(utf8);
-    std::string out;
-    out.resize(n);
-    char *o = out.data();
+    const size_t start = out.size();
+    out.resize(start + n); // never longer than the UTF-8
+    char *o = out.data() + start;
     std::memcpy(o, p, i);
     o += i;
     auto bad = [&](size_t at) {
@@ -246,6 +242,16 @@ std::string bytesFromUtf8(std::string_view utf8, size_t *firstBad)
             *o++ = char(byte);
     }
     out.resize(size_t(o - out.data()));
+}
+
+std::string bytesFromUtf8(std::string_view utf8, size_t *firstBad)
+{
+    if (firstBad)
+        *firstBad = std::string::npos;
+    if (asciiRun(utf8.data(), utf8.size()) == utf8.size())
+        return std::string(utf8);
+    std::string out;
+    appendBytesFromUtf8(out, utf8, firstBad);
     return out;
 }
 

@@ -40,6 +40,8 @@ QString unstorableQuestion(const QString &where, const QString &character, int l
 // the UTF-8 offset of the first such character (npos when there is none).
 std::string utf8FromBytes(std::string_view bytes);
 std::string bytesFromUtf8(std::string_view utf8, size_t *firstBad = nullptr);
+// bytesFromUtf8 appended to out (firstBad, when given and still npos, gets the offset in utf8).
+void appendBytesFromUtf8(std::string &out, std::string_view utf8, size_t *firstBad = nullptr);
 
 // A stored path or name for display and for Qt's file classes: each component as UTF-8 when
 // it is valid UTF-8, else as Windows-1252.

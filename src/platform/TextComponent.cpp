@@ -101,17 +101,29 @@ TextComponent::~TextComponent()
     setLexer(nullptr);
 }
 
-void TextComponent::setBytes(const std::string &bytes)
+void TextComponent::setBytes(std::string_view bytes)
+{
+    setUtf8Text(AnsiText::utf8FromBytes(bytes));
+}
+
+void TextComponent::takeBytes(std::string &&bytes)
+{
+    std::string text = AnsiText::utf8FromBytes(bytes);
+    std::string().swap(bytes);
+    setUtf8Text(std::move(text));
+}
+
+void TextComponent::setUtf8Text(std::string &&text)
 {
     const bool ro = isReadOnly();
     SendScintilla(SCI_SETREADONLY, 0);
     // The loaded text is not kept a second time in the undo history.
     SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);
     SendScintilla(SCI_CLEARALL);
-    if (!bytes.empty()) {
-        const std::string text = AnsiText::utf8FromBytes(bytes);
+    if (!text.empty()) {
         SendScintilla(SCI_ALLOCATE, (unsigned long)text.size() + 1);
         SendScintilla(SCI_APPENDTEXT, (unsigned long)text.size(), text.data());
+        std::string().swap(text);
     }
     SendScintilla(SCI_SETUNDOCOLLECTION, 1UL);
     SendScintilla(SCI_EMPTYUNDOBUFFER);
@@ -123,21 +135,24 @@ void TextComponent::setBytes(const std::string &bytes)
 
 std::string TextComponent::bytes() const
 {
+    return AnsiText::bytesFromUtf8(utf8());
+}
+
+std::string_view TextComponent::utf8() const
+{
     const long len = SendScintilla(SCI_GETLENGTH);
     if (len <= 0)
-        return std::string();
+        return {};
     const char *p = reinterpret_cast<const char *>(SendScintilla(SCI_GETCHARACTERPOINTER));
-    return AnsiText::bytesFromUtf8(std::string_view(p, size_t(len)));
+    return std::string_view(p, size_t(len));
 }
 
 bool TextComponent::firstUnstorable(int *line, QString *character) const
 {
-    const long len = SendScintilla(SCI_GETLENGTH);
-    if (len <= 0)
-        return false;
-    const char *p = reinterpret_cast<const char *>(SendScintilla(SCI_GETCHARACTERPOINTER));
+    const std::string_view text = utf8();
+    const char *p = text.data();
     size_t bad = std::string::npos;
-    AnsiText::bytesFromUtf8(std::string_view(p, size_t(len)), &bad);
+    AnsiText::bytesFromUtf8(text, &bad);
     if (bad == std::string::npos)
         return false;
     if (line)

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 class SchemeLexer;
 
@@ -25,8 +26,12 @@ public:
     // The whole text as the game's bytes. setBytes clears the undo history and the modified
     // flag, also on a read-only text. bytes() gives '?' for a character the code page cannot
     // store.
-    void setBytes(const std::string &bytes);
+    void setBytes(std::string_view bytes);
+    // The same, letting go of bytes once converted, so a large file is not held three times.
+    void takeBytes(std::string &&bytes);
     std::string bytes() const;
+    // The text as the component holds it, UTF-8; valid until the text changes.
+    std::string_view utf8() const;
     // The first character the game's code page cannot store: false when there is none, else
     // its line (from 0) and the character.
     bool firstUnstorable(int *line, QString *character) const;
@@ -75,6 +80,7 @@ protected:
 
 private:
     bool editKeyFor(QKeyEvent *e, EditKey &key) const;
+    void setUtf8Text(std::string &&text);
 
     std::unique_ptr<SchemeLexer> lexer_;
     EditorOptions options_;
