@@ -45,6 +45,8 @@ struct AccessibilityWatch : QAccessible::ActivationObserver {
         if (!active)
             return;
         for (TextComponent *t : instances()) {
+            t->SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK,
+                             (unsigned long)QsciScintillaBase::SC_MODEVENTMASKALL);
             QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(t);
             if (iface && dynamic_cast<PlainAccessible *>(iface))
                 QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
@@ -92,6 +94,17 @@ TextComponent::TextComponent(QWidget *parent) : QsciScintilla(parent)
     connect(this, &QsciScintilla::textChanged, this, &TextComponent::stateChanged);
 
     setScheme(builtinVeltorScript());
+    // The library reports every insertion and deletion to the accessibility layer with the
+    // character offset counted from the start of the text, which in UTF-8 costs a walk over the
+    // whole text before the edit: tens of milliseconds per key in a large file. Nothing else
+    // here listens to those reports, so they are sent only while a screen reader listens.
+    // (A report's type carries the undo and user flags along with the insertion, so the mask
+    // keeps only the kinds of change that never come with one.)
+    if (!assistiveTechnologyActive())
+        SendScintilla(SCI_SETMODEVENTMASK,
+                      (unsigned long)(SC_MOD_CHANGEMARKER | SC_MOD_CHANGEFOLD |
+                                      SC_MOD_CHANGEINDICATOR | SC_MOD_CHANGEMARGIN |
+                                      SC_MOD_CHANGEANNOTATION | SC_MOD_LEXERSTATE));
 }
 
 TextComponent::~TextComponent()

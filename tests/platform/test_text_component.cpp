@@ -156,9 +156,15 @@ TEST(TextComponent, PlainAccessibleInterfaceOnlyWhileNoScreenReaderListens)
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ(plain->textInterface(), nullptr);
     EXPECT_EQ(plain->role(), QAccessible::EditableText);
+    // Nor are the edits reported to it (each report counts the characters before the edit).
+    const auto reported = [](TextComponent &c) {
+        return c.SendScintilla(QsciScintillaBase::SCI_GETMODEVENTMASK) &
+               QsciScintillaBase::SC_MOD_INSERTTEXT;
+    };
+    EXPECT_FALSE(reported(t));
 
     // A screen reader starts: the interface made before is replaced by the library's, and a
-    // component made now gets the library's at once.
+    // component made now gets the library's at once; both report their edits.
     TextComponent::assistiveTechnologyActive = [] { return true; };
     QAccessible::setActive(true);
     QAccessibleInterface *full = QAccessible::queryAccessibleInterface(&t);
@@ -168,6 +174,8 @@ TEST(TextComponent, PlainAccessibleInterfaceOnlyWhileNoScreenReaderListens)
     QAccessibleInterface *laterIface = QAccessible::queryAccessibleInterface(&later);
     ASSERT_NE(laterIface, nullptr);
     EXPECT_NE(laterIface->textInterface(), nullptr);
+    EXPECT_TRUE(reported(t));
+    EXPECT_TRUE(reported(later));
     QAccessible::setActive(false);
     TextComponent::assistiveTechnologyActive = &QAccessible::isActive;
 }
