@@ -97,7 +97,7 @@ void TGameLog::ShowLog(const std::string &bytes)
     LogSource->setText(AnsiText::fromBytes(bytes));
     LogSource->setReadOnly(true);
 
-    const long length = long(bytes.size());
+    const long length = LogSource->length(); // the view holds UTF-8
     LogSource->SendScintilla(Sci::SCI_SETSEL, std::min(anchor, length), std::min(caret, length));
     const long newLines = LogSource->SendScintilla(Sci::SCI_GETLINECOUNT);
     LogSource->SendScintilla(Sci::SCI_SETFIRSTVISIBLELINE,
