@@ -162,6 +162,8 @@ TEST(TextComponent, PlainAccessibleInterfaceOnlyWhileNoScreenReaderListens)
                QsciScintillaBase::SC_MOD_INSERTTEXT;
     };
     EXPECT_FALSE(reported(t));
+    t.setScheme(builtinVeltorScript()); // a new font or scheme keeps it so
+    EXPECT_FALSE(reported(t));
 
     // A screen reader starts: the interface made before is replaced by the library's, and a
     // component made now gets the library's at once; both report their edits.
