@@ -1,12 +1,23 @@
 // The text component on a large VeltorScript file: colouring it whole, and re-colouring after
-// one line in the middle is retyped (which must not grow with the file's size).
+// one line in the middle is retyped (which must not grow with the file's size). And the open of
+// a very large class through the whole shell, with the memory it takes at its peak and after.
+#include "editor/_Editor.h"
+#include "editor/_ObjectBrowser.h"
+#include "platform/FileSystem.h"
+#include "platform/ScriptedMessages.h"
 #include "platform/TextComponent.h"
+#include "shell/_Application.h"
+#include "shell/_Main.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -108,8 +119,95 @@ void BM_Keystroke(benchmark::State &state)
     }
 }
 
+// Resident memory from /proc/self/status: "VmRSS" now or "VmHWM", the peak since the last
+// resetPeak, in bytes.
+double residentBytes(const char *key)
+{
+    std::ifstream in("/proc/self/status");
+    std::string k;
+    while (in >> k) {
+        double kb = 0;
+        if (k == std::string(key) + ":" && in >> kb)
+            return kb * 1024;
+        in.ignore(1 << 20, '\n');
+    }
+    return 0;
+}
+void resetPeak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// A game whose one package holds a class of the given size, the shell up with the Class
+// Inspector shown, as a user has it, or hidden (the editor alone).
+struct LargeClassShell {
+    QTemporaryDir tmp;
+    QString file;
+    ScriptedMessages::Scope msgs;
+    LargeClassShell(size_t bytes, bool inspector)
+    {
+        const QString game = tmp.path() + "/Brakmoor";
+        const QString system = game + "/System";
+        auto write = [](const QString &path, const std::string &text) {
+            QDir().mkpath(QFileInfo(path).path());
+            FileSystem::writeFileAtomic(path, text, false);
+        };
+        write(system + "/Brakmoor.ini", "[Editor.EditorEngine]\r\nEditPackages=Core\r\n");
+        write(game + "/Core/Classes/Object.vsc", "class Object;\r\n");
+        write(system + "/Tolm/ClassModifiers.tolm", "abstract\r\nnative\r\n");
+        file = game + "/Core/Classes/Big.vsc";
+        // Windows-1252 bytes in the comments, as real sources have them.
+        std::string text = "class Big extends Object;\r\n// Caf\xE9 \x80 \x93quoted\x94\r\n" +
+                           makeSource(bytes);
+        write(file, text);
+        TMain::ProgramFolderOverride = system;
+        CreateWindows();
+        Main->resize(1400, 900);
+        Main->show();
+        ObjectBrowser->setVisible(inspector);
+        QApplication::processEvents();
+    }
+    ~LargeClassShell() { DestroyWindows(); }
+};
+
+void BM_OpenLargeClass(benchmark::State &state)
+{
+    const size_t bytes = size_t(state.range(0));
+    LargeClassShell shell(bytes, state.range(1) != 0);
+    const double size = double(FileSystem::fileSize(shell.file));
+    double peak = 0, held = 0;
+    for (auto _ : state) {
+        QApplication::processEvents();
+        const double before = residentBytes("VmRSS");
+        resetPeak();
+        const auto t0 = std::chrono::steady_clock::now();
+        TEditor *e = Main->OpenFile(shell.file);
+        QApplication::processEvents();
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        peak = std::max(peak, residentBytes("VmHWM") - before);
+        held = std::max(held, residentBytes("VmRSS") - before);
+        if (!e) {
+            state.SkipWithError("the open failed");
+            break;
+        }
+        e->CloseApproved();
+        QApplication::processEvents();
+    }
+    state.counters["file_MB"] = size / 1e6;
+    state.counters["peak_x_file"] = peak / size;
+    state.counters["held_x_file"] = held / size;
+}
+
 } // namespace
 
+// Second argument: the Class Inspector shown (1) or hidden (0).
+BENCHMARK(BM_OpenLargeClass)
+    ->Args({200 << 20, 1})
+    ->Args({200 << 20, 0})
+    ->UseManualTime()
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CaretMove)
     ->Arg(1 << 20)
     ->Arg(5 << 20)

@@ -193,7 +193,7 @@ void TSystemPackages::FillEditPacks()
 void TSystemPackages::FillAvailablePackages()
 {
     AvailablePackages->clear();
-    // On the names' bytes, so a name that is not valid UTF-8 is listed (as Latin-1) and its
+    // On the names' bytes, so a name that is not valid UTF-8 is listed (as Windows-1252) and its
     // sources are found.
     const std::string gamePath = AnsiText::pathToBytes(Main->GamePath);
     const std::string sys = FileSystem::resolveName(gamePath, "System");

@@ -224,7 +224,9 @@ bool TCompile::tryDeleteFile(const QString &path)
 bool TCompile::restoreBackup(const QString &path)
 {
     logStatus("Restoring file: " + path);
-    return FileSystem::copyKeepTime(EditorLogic::backupFileName(path), path);
+    // The backup sits beside the package under the package's own stored name bytes plus "~".
+    const std::string stored = AnsiText::pathToBytes(path);
+    return FileSystem::copyKeepTimeAt(EditorLogic::backupFileNameAt(stored), stored);
 }
 
 void TCompile::logStatus(const QString &msg)

@@ -26,7 +26,7 @@ TGameLog::TGameLog() : TToolForm("Game Log", 52, "", "GameLog", 5)
     layout->setContentsMargins(0, 0, 0, 0);
     LogSource = new QsciScintilla(this);
     LogSource->setObjectName("LogSource");
-    LogSource->setUtf8(false);
+    LogSource->setUtf8(true);
     SyntaxParser1 = new TLogFileLexer(LogSource);
     LogSource->setLexer(SyntaxParser1);
     LogSource->setPaper(QColor(0, 0, 64));
@@ -134,7 +134,7 @@ void TGameLog::ShowLog(const std::string &bytes)
     LogSource->setText(AnsiText::fromBytes(bytes));
     LogSource->setReadOnly(true);
 
-    const long length = long(bytes.size());
+    const long length = LogSource->length(); // the view holds UTF-8
     LogSource->SendScintilla(Sci::SCI_SETSEL, std::min(anchor, length), std::min(caret, length));
     const long newLines = LogSource->SendScintilla(Sci::SCI_GETLINECOUNT);
     LogSource->SendScintilla(Sci::SCI_SETFIRSTVISIBLELINE,

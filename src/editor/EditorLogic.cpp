@@ -34,14 +34,14 @@ QString schemeFileName(const QString &fileName)
     return ext.mid(1) + ".sch";
 }
 
-QString backupFileName(const QString &fileName)
+std::string backupFileNameAt(const std::string &path)
 {
-    const QString folder = folderOf(fileName);
-    const QString name = baseName(fileName);
-    const int dot = name.lastIndexOf('.');
-    if (dot < 0)
-        return folder + "~" + name;
-    return folder + name.left(dot + 1) + "~" + name.mid(dot + 1);
+    const size_t slash = path.rfind('/');
+    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const size_t dot = path.rfind('.');
+    if (dot == std::string::npos || dot < nameStart)
+        return path.substr(0, nameStart) + "~" + path.substr(nameStart);
+    return path.substr(0, dot + 1) + "~" + path.substr(dot + 1);
 }
 
 QString untitledName(int count)
@@ -100,11 +100,11 @@ QString saveQuestion(const QString &caption)
     return "The file " + caption + " has been modified.  Save it now?";
 }
 
-std::string toComponentText(const std::string &bytes, TextLayout &layout)
+size_t componentTextLength(std::string_view bytes, TextLayout &layout)
 {
     layout = TextLayout();
     if (bytes.find_first_of("\r\n") == std::string::npos)
-        return bytes;
+        return bytes.size();
 
     // Every line keeps its own break in the text; only the final one is held back, and the save
     // puts it back as it was.
@@ -138,7 +138,12 @@ std::string toComponentText(const std::string &bytes, TextLayout &layout)
                          (count[b] == count[best] && firstSeen[b] < firstSeen[best])))
             best = b;
     layout.lineBreak = TextLayout::Break(best);
-    return bytes.substr(0, end);
+    return end;
+}
+
+std::string toComponentText(const std::string &bytes, TextLayout &layout)
+{
+    return bytes.substr(0, componentTextLength(bytes, layout));
 }
 
 std::string toFileBytes(const std::string &text, const TextLayout &layout)
@@ -163,6 +168,24 @@ std::string joinedByCrLf(const std::string &text)
             break;
         }
         out.append(text, pos, br - pos);
+        out += "\r\n";
+        pos = br + ((text[br] == '\r' && br + 1 < text.size() && text[br + 1] == '\n') ? 2 : 1);
+    }
+    return out;
+}
+
+std::string joinedByCrLfFromUtf8(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size() + text.size() / 32);
+    size_t pos = 0;
+    while (pos < text.size()) {
+        const size_t br = text.find_first_of("\r\n", pos);
+        if (br == std::string_view::npos) {
+            AnsiText::appendBytesFromUtf8(out, text.substr(pos));
+            break;
+        }
+        AnsiText::appendBytesFromUtf8(out, text.substr(pos, br - pos));
         out += "\r\n";
         pos = br + ((text[br] == '\r' && br + 1 < text.size() && text[br + 1] == '\n') ? 2 : 1);
     }

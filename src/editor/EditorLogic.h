@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace EditorLogic {
@@ -17,8 +18,9 @@ namespace EditorLogic {
 // dot) is shorter than two characters.
 QString schemeFileName(const QString &fileName);
 // The backup copy: "~" right after the dot that begins the extension (Foo.vsc -> Foo.~vsc); a
-// name without an extension gets "~" before the name, in the same folder.
-QString backupFileName(const QString &fileName);
+// name without an extension gets "~" before the name, in the same folder. It works on a path's
+// stored bytes, so the backup of a Windows-1252 name keeps that name's bytes.
+std::string backupFileNameAt(const std::string &path);
 // The name of the file without its folder.
 QString baseName(const QString &path);
 // The folder part of a path with its trailing "/" (empty for a bare name).
@@ -59,9 +61,14 @@ struct TextLayout {
     bool operator==(const TextLayout &o) const = default;
 };
 std::string toComponentText(const std::string &fileBytes, TextLayout &layout);
+// The same without a copy: how many of the file's bytes the component holds (all but the final
+// break).
+size_t componentTextLength(std::string_view fileBytes, TextLayout &layout);
 std::string toFileBytes(const std::string &componentText, const TextLayout &layout);
 // The lines of a text joined by CR LF, whatever breaks it holds.
 std::string joinedByCrLf(const std::string &text);
+// The same from the text component's UTF-8, converted to the game's bytes in the same pass.
+std::string joinedByCrLfFromUtf8(std::string_view utf8);
 
 // FileList.tolm: one caption a line, each ended by CR LF.
 std::string writeFileList(const QStringList &captions);

@@ -24,7 +24,7 @@ bool MatchesExtension(const std::string &upperExt, const std::string &masks);
 // LF before it and the nearest after it, control characters (below 32, tab included) left out.
 std::string LineTextAt(std::string_view text, std::size_t pos);
 
-// A result line: path "(" line "): " text. The line's bytes are shown as Latin-1.
+// A result line: path "(" line "): " text. The line's bytes are shown as Windows-1252.
 QString FormatEntry(const QString &path, int line, const std::string &lineText);
 
 // Reads a result line back: the part before the first "):" split at its last "(". False for

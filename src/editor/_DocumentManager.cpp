@@ -79,6 +79,13 @@ int TDocumentManager::tabOf(TEditor *e) const
 // the write. The editor stays modified, its watch running, when the write fails.
 bool TDocumentManager::writeEditor(TEditor *e, const QString &caption)
 {
+    // A character the file cannot hold is never turned into '?' unasked; No writes nothing.
+    int line = 0;
+    QString character;
+    if (e->Source->firstUnstorable(&line, &character) &&
+        UserMessages::instance().askYesNo(
+            AnsiText::unstorableQuestion(caption, character, line + 1)) != UserMessages::Yes)
+        return false;
     const QString path = pathOf(caption);
     BackupFile(caption);
     main_->LogStatus("Saving " + caption);
@@ -481,7 +488,10 @@ bool TDocumentManager::BackupFile(const QString &fileName)
     const QString path = pathOf(fileName);
     if (!FileSystem::isFile(path))
         return false;
-    return FileSystem::copyKeepTime(path, backupFileName(path));
+    // The backup's name is the file's own stored bytes with the "~", also for a name that is
+    // not UTF-8.
+    const std::string stored = AnsiText::pathToBytes(path);
+    return FileSystem::copyKeepTimeAt(stored, backupFileNameAt(stored));
 }
 
 bool TDocumentManager::TryDeleteFile(const QString &fileName)

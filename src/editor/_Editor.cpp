@@ -177,7 +177,7 @@ QString TEditor::FilePath() const
 
 std::string TEditor::Text() const
 {
-    return joinedByCrLf(Source->bytes());
+    return joinedByCrLfFromUtf8(Source->utf8());
 }
 
 std::string TEditor::FileBytes() const
@@ -197,8 +197,8 @@ bool TEditor::LoadText(const QString &path, QString *error)
         return false;
     }
     TextLayout layout;
-    const std::string text = toComponentText(bytes, layout);
-    Source->setBytes(text);
+    bytes.resize(componentTextLength(bytes, layout));
+    Source->takeBytes(std::move(bytes));
     // A new line gets the break most of the file's lines have.
     Source->setEolMode(layout.lineBreak == TextLayout::CrLf ? QsciScintilla::EolWindows
                        : layout.lineBreak == TextLayout::Lf ? QsciScintilla::EolUnix

@@ -203,9 +203,9 @@ void TFindInFiles::Button1Click()
     showClock_.invalidate();
     pendingLines_.clear();
     Searcher = std::make_unique<TextSearch>();
-    // The files' bytes are shown as Latin-1, so that is the pattern's byte form too.
-    unmatchable_ =
-        std::any_of(text.begin(), text.end(), [](QChar c) { return c.unicode() > 0xFF; });
+    // The files' bytes are shown as Windows-1252, so that is the pattern's byte form too; a
+    // character the code page has no byte for occurs in no file.
+    unmatchable_ = AnsiText::firstUnstorable(text) >= 0;
     Searcher->setPattern(AnsiText::toBytes(text));
     // The searcher goes on every path out of here, also when an error ends the search.
     const auto release = qScopeGuard([this] {
@@ -228,7 +228,8 @@ void TFindInFiles::Button1Click()
     }
     if (SearchAnywhere->isChecked()) {
         const QString folder = SearchPath->text();
-        if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+        // FileSystem also finds a folder whose stored name is Windows-1252.
+        if (folder.isEmpty() || !FileSystem::isDir(folder)) {
             showScopeError("Selected Directory does not exists!");
             return;
         }

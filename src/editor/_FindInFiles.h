@@ -98,7 +98,7 @@ private:
     void appendResult(const QString &entry);
     void showProgress();
     void pumpEvents();
-    // The pattern holds characters no Latin-1 text can hold: files are counted, nothing matches.
+    // The pattern holds characters Windows-1252 cannot hold: files are counted, nothing matches.
     bool unmatchable_ = false;
     QStringList pendingLines_;
     QString pendingStatus_;

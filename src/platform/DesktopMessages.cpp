@@ -1,5 +1,7 @@
 #include "platform/DesktopMessages.h"
 
+#include "platform/FileOpenDialog.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -102,10 +104,11 @@ UserMessages::Answer DesktopMessages::askYesNoCancelAll(const QString &text)
 QString DesktopMessages::openFileName(const QString &caption, const QString &dir,
                                       const QString &filter)
 {
-    QFileDialog dialog(QApplication::activeWindow(), caption, dir);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    prepareFileDialog(dialog, filter);
-    return runForFile(dialog);
+    // The program's own dialog: it lists and opens names that are not UTF-8 as well.
+    TFileOpenDialog dialog(QApplication::activeWindow(), caption, dir, filter);
+    if (dialog.exec() != QDialog::Accepted)
+        return QString();
+    return dialog.selectedFile();
 }
 
 QString DesktopMessages::openNewFileName(const QString &caption, const QString &dir,

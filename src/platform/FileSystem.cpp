@@ -116,11 +116,9 @@ bool followLinks(const QByteArray &path, QByteArray &out, int &err)
 // On any failure the temporary file goes and the target stays as it was. followLink writes
 // through a symbolic link at path into the file it names; otherwise the link itself is
 // replaced. times, when given, become the new file's access and modification times.
-bool writeWhole(const QString &path, const std::string &bytes, bool sync, bool followLink,
-                const struct timespec *times, QString *error)
+bool writeWholeAt(const QByteArray &given, const std::string &bytes, bool sync, bool followLink,
+                  const struct timespec *times, QString *error)
 {
-    // A name listed from the disk may stand for bytes that are not UTF-8: write to those.
-    const QByteArray given = QByteArray::fromStdString(AnsiText::pathToBytes(path));
     QByteArray target = given;
     int err = 0;
     if (followLink && !followLinks(given, target, err))
@@ -189,6 +187,14 @@ bool writeWhole(const QString &path, const std::string &bytes, bool sync, bool f
         }
     }
     return true;
+}
+
+bool writeWhole(const QString &path, const std::string &bytes, bool sync, bool followLink,
+                const struct timespec *times, QString *error)
+{
+    // A name listed from the disk may stand for bytes that are not UTF-8: write to those.
+    return writeWholeAt(QByteArray::fromStdString(AnsiText::pathToBytes(path)), bytes, sync,
+                        followLink, times, error);
 }
 
 } // namespace
@@ -400,6 +406,22 @@ QString resolvePath(const QString &dir, const QString &relative)
     for (const QString &part : relative.split('/', Qt::SkipEmptyParts))
         cur = resolve(cur, part);
     return cur;
+}
+
+bool copyKeepTimeAt(const std::string &src, const std::string &dst, QString *error)
+{
+    std::string bytes;
+    if (!readFileAt(src, bytes)) {
+        if (error)
+            *error = QStringLiteral("Cannot read %1").arg(AnsiText::pathFromBytes(src));
+        return false;
+    }
+    struct stat st;
+    const bool haveStat = ::stat(src.c_str(), &st) == 0;
+    const struct timespec times[2] = {haveStat ? st.st_atim : timespec{0, UTIME_OMIT},
+                                      haveStat ? st.st_mtim : timespec{0, UTIME_OMIT}};
+    return writeWholeAt(QByteArray::fromStdString(dst), bytes, true, /*followLink=*/false, times,
+                        error);
 }
 
 bool copyKeepTime(const QString &src, const QString &dst, QString *error)

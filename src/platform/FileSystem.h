@@ -40,7 +40,7 @@ QString resolvePath(const QString &dir, const QString &relative);
 
 // Entries of dir in name order (byte order of the names). Files only, folders only, or both;
 // a link counts as what it points to, a broken link as a file. Every entry is listed, also one
-// whose name is not valid UTF-8: the QString forms give such a name as Latin-1
+// whose name is not valid UTF-8: the QString forms give such a name as Windows-1252
 // (AnsiText::pathFromBytes), and the functions taking a QString path accept it back.
 enum class ListKind { Files, Dirs, All };
 QStringList list(const QString &dir, ListKind kind);
@@ -76,6 +76,8 @@ QString canonicalPath(const QString &path);
 // Copies src to dst the same whole, synced way, keeping src's modification time. Whatever stands
 // at dst is replaced, a symbolic link included; the file a link there names is never written.
 bool copyKeepTime(const QString &src, const QString &dst, QString *error = nullptr);
+// The same on the bytes the file system stores, for a name made from another file's name.
+bool copyKeepTimeAt(const std::string &src, const std::string &dst, QString *error = nullptr);
 
 // Letter case for the game's names: a to z equal A to Z; every other byte equals only itself.
 bool sameTextAscii(std::string_view a, std::string_view b);

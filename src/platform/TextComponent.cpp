@@ -1,5 +1,6 @@
 #include "platform/TextComponent.h"
 
+#include "platform/AnsiText.h"
 #include "platform/SchemeLexer.h"
 
 #include <QAccessible>
@@ -44,6 +45,8 @@ struct AccessibilityWatch : QAccessible::ActivationObserver {
         if (!active)
             return;
         for (TextComponent *t : instances()) {
+            t->SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK,
+                             (unsigned long)QsciScintillaBase::SC_MODEVENTMASKALL);
             QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(t);
             if (iface && dynamic_cast<PlainAccessible *>(iface))
                 QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
@@ -70,8 +73,7 @@ TextComponent::TextComponent(QWidget *parent) : QsciScintilla(parent)
 {
     installPlainAccessible();
     instances().push_back(this);
-    // Single-byte text: every byte is one character, shown as Latin-1.
-    setUtf8(false);
+    setUtf8(true);
     setEolMode(EolWindows);
     setEolVisibility(false);
     setCaretLineVisible(false);
@@ -92,6 +94,17 @@ TextComponent::TextComponent(QWidget *parent) : QsciScintilla(parent)
     connect(this, &QsciScintilla::textChanged, this, &TextComponent::stateChanged);
 
     setScheme(builtinVeltorScript());
+    // The library reports every insertion and deletion to the accessibility layer with the
+    // character offset counted from the start of the text, which in UTF-8 costs a walk over the
+    // whole text before the edit: tens of milliseconds per key in a large file. Nothing else
+    // here listens to those reports, so they are sent only while a screen reader listens.
+    // (A report's type carries the undo and user flags along with the insertion, so the mask
+    // keeps only the kinds of change that never come with one.)
+    if (!assistiveTechnologyActive())
+        SendScintilla(SCI_SETMODEVENTMASK,
+                      (unsigned long)(SC_MOD_CHANGEMARKER | SC_MOD_CHANGEFOLD |
+                                      SC_MOD_CHANGEINDICATOR | SC_MOD_CHANGEMARGIN |
+                                      SC_MOD_CHANGEANNOTATION | SC_MOD_LEXERSTATE));
 }
 
 TextComponent::~TextComponent()
@@ -101,13 +114,31 @@ TextComponent::~TextComponent()
     setLexer(nullptr);
 }
 
-void TextComponent::setBytes(const std::string &bytes)
+void TextComponent::setBytes(std::string_view bytes)
+{
+    setUtf8Text(AnsiText::utf8FromBytes(bytes));
+}
+
+void TextComponent::takeBytes(std::string &&bytes)
+{
+    std::string text = AnsiText::utf8FromBytes(bytes);
+    std::string().swap(bytes);
+    setUtf8Text(std::move(text));
+}
+
+void TextComponent::setUtf8Text(std::string &&text)
 {
     const bool ro = isReadOnly();
     SendScintilla(SCI_SETREADONLY, 0);
+    // The loaded text is not kept a second time in the undo history.
+    SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);
     SendScintilla(SCI_CLEARALL);
-    if (!bytes.empty())
-        SendScintilla(SCI_APPENDTEXT, (unsigned long)bytes.size(), bytes.data());
+    if (!text.empty()) {
+        SendScintilla(SCI_ALLOCATE, (unsigned long)text.size() + 1);
+        SendScintilla(SCI_APPENDTEXT, (unsigned long)text.size(), text.data());
+        std::string().swap(text);
+    }
+    SendScintilla(SCI_SETUNDOCOLLECTION, 1UL);
     SendScintilla(SCI_EMPTYUNDOBUFFER);
     SendScintilla(SCI_SETSAVEPOINT);
     SendScintilla(SCI_GOTOPOS, 0);
@@ -117,11 +148,33 @@ void TextComponent::setBytes(const std::string &bytes)
 
 std::string TextComponent::bytes() const
 {
+    return AnsiText::bytesFromUtf8(utf8());
+}
+
+std::string_view TextComponent::utf8() const
+{
     const long len = SendScintilla(SCI_GETLENGTH);
     if (len <= 0)
-        return std::string();
+        return {};
     const char *p = reinterpret_cast<const char *>(SendScintilla(SCI_GETCHARACTERPOINTER));
-    return std::string(p, size_t(len));
+    return std::string_view(p, size_t(len));
+}
+
+bool TextComponent::firstUnstorable(int *line, QString *character) const
+{
+    const std::string_view text = utf8();
+    const char *p = text.data();
+    size_t bad = std::string::npos;
+    AnsiText::bytesFromUtf8(text, &bad);
+    if (bad == std::string::npos)
+        return false;
+    if (line)
+        *line = int(SendScintilla(SCI_LINEFROMPOSITION, (unsigned long)bad));
+    if (character) {
+        const long end = SendScintilla(SCI_POSITIONAFTER, (unsigned long)bad);
+        *character = QString::fromUtf8(p + bad, qsizetype(end - long(bad)));
+    }
+    return true;
 }
 
 void TextComponent::setScheme(const SyntaxScheme &scheme)

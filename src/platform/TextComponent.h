@@ -1,7 +1,9 @@
 #pragma once
-// The syntax-colouring text component: a QScintilla editor in single-byte mode, so the bytes of a
-// file (NUL and 128 to 255 included) go in and come out unchanged and display as Latin-1. It
-// carries the editor settings of the program, a scheme-driven lexer, one marked line and a typing
+// The syntax-colouring text component: a QScintilla editor holding UTF-8. The game's
+// Windows-1252 bytes are converted on the way in and out (AnsiText), so every byte comes back
+// as it went in and typed text of any script shows as typed; what Windows-1252 cannot store is
+// found before a save (firstUnstorable). Positions the user sees (columns, lines) count
+// characters. It carries the editor settings of the program, a scheme-driven lexer, one marked line and a typing
 // mode (insert or overwrite) shared by all text components.
 #include "platform/EditorOptions.h"
 #include "platform/SyntaxScheme.h"
@@ -11,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 class SchemeLexer;
 
@@ -20,10 +23,18 @@ public:
     explicit TextComponent(QWidget *parent = nullptr);
     ~TextComponent() override;
 
-    // The whole text as bytes. setBytes clears the undo history and the modified flag, also on
-    // a read-only text.
-    void setBytes(const std::string &bytes);
+    // The whole text as the game's bytes. setBytes clears the undo history and the modified
+    // flag, also on a read-only text. bytes() gives '?' for a character the code page cannot
+    // store.
+    void setBytes(std::string_view bytes);
+    // The same, letting go of bytes once converted, so a large file is not held three times.
+    void takeBytes(std::string &&bytes);
     std::string bytes() const;
+    // The text as the component holds it, UTF-8; valid until the text changes.
+    std::string_view utf8() const;
+    // The first character the game's code page cannot store: false when there is none, else
+    // its line (from 0) and the character.
+    bool firstUnstorable(int *line, QString *character) const;
 
     void setScheme(const SyntaxScheme &scheme);
     SchemeLexer *schemeLexer() const { return lexer_.get(); }
@@ -69,6 +80,7 @@ protected:
 
 private:
     bool editKeyFor(QKeyEvent *e, EditKey &key) const;
+    void setUtf8Text(std::string &&text);
 
     std::unique_ptr<SchemeLexer> lexer_;
     EditorOptions options_;

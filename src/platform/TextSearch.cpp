@@ -12,6 +12,11 @@ struct FoldTable {
         for (int c = 0xC0; c <= 0xDE; ++c)
             if (c != 0xD7)
                 map[c] = static_cast<unsigned char>(c + 32);
+        // The Windows-1252 capitals of 0x80-0x9F: S, OE and Z with caron, Y with diaeresis.
+        map[0x8A] = 0x9A;
+        map[0x8C] = 0x9C;
+        map[0x8E] = 0x9E;
+        map[0x9F] = 0xFF;
     }
 };
 const FoldTable kFold;

@@ -1,7 +1,8 @@
 #pragma once
 // Case-insensitive substring search over bytes. Letter case follows the single-byte lower-case
-// mapping of the Latin-1 text the program shows: A to Z and the accented capitals 0xC0 to 0xDE
-// (but 0xD7, the multiplication sign) equal their small letters. Positions are 1-based; 0 means
+// mapping of the Windows-1252 text the program shows: A to Z, the accented capitals 0xC0 to 0xDE
+// (but 0xD7, the multiplication sign) and the capitals 0x8A, 0x8C, 0x8E and 0x9F (S, OE and Z
+// with caron, Y with diaeresis) equal their small letters. Positions are 1-based; 0 means
 // no match. A search for the next match starts after the end of the previous one, so matches
 // never overlap.
 #include <cstddef>

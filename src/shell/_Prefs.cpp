@@ -109,7 +109,11 @@ public:
 protected:
     void highlightBlock(const QString &line) override
     {
-        const QByteArray bytes = line.toLatin1();
+        // One byte per character position, so the styles fall on the characters they colour.
+        QByteArray bytes(line.size(), '?');
+        for (qsizetype i = 0; i < line.size(); ++i)
+            if (const int b = AnsiText::byteFor(line[i].unicode()); b >= 0)
+                bytes[i] = char(b);
         std::vector<unsigned char> styles(size_t(bytes.size()) + 1, 0);
         const int in = previousBlockState() < 0 ? 0 : previousBlockState();
         setCurrentBlockState(engine_.styleLine(bytes.constData(), size_t(bytes.size()), in,
@@ -454,8 +458,21 @@ bool TPrefs::loadMemo(DataFile &file, QPlainTextEdit *memo)
     return true;
 }
 
+bool TPrefs::MayStore(const QString &text, const QString &where)
+{
+    int line = 0;
+    QString character;
+    if (!AnsiText::unstorableAt(text, &line, &character))
+        return true;
+    return UserMessages::instance().askYesNo(
+               AnsiText::unstorableQuestion(where, character, line)) == UserMessages::Yes;
+}
+
 void TPrefs::saveMemo(DataFile &file, QPlainTextEdit *memo)
 {
+    // No leaves the file as it is.
+    if (!MayStore(memo->toPlainText(), dataPath(file.name)))
+        return;
     std::vector<std::string> lines = MemoLines(memo);
     if (file.loadFailed && lines == file.contentAtFailure)
         return; // never loaded, never changed since: leave the file as it is
@@ -636,7 +653,7 @@ void TPrefs::saveSetting(const Setting &row)
                 field.save(*this);
             else if constexpr (std::is_same_v<T, Setting::Box>)
                 WriteIniBool(kSection, row.key, (this->*field)->isChecked());
-            else
+            else if (MayStore((this->*field)->text(), dataPath("Tolm.ini")))
                 WriteIniString(kSection, row.key, AnsiText::toBytes((this->*field)->text()));
         },
         row.field);

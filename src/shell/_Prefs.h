@@ -83,13 +83,17 @@ public:
 
     // The token list and its file (Tokens.tolm, exported *.TKL).
     void LoadTreeItemsFromFile(const QString &fileName);
-    void SaveTreeItemsToFile(const QString &fileName);
+    // False when the user declined to store a character the file cannot hold.
+    bool SaveTreeItemsToFile(const QString &fileName);
     // The list as a token tree; withSelection marks the selected items.
     TokenTree TokenItems(bool withSelection = true) const;
     void SetTokenItems(const TokenTree &tree);
 
-    // The lines of a memo as the data files hold them (text bytes, Latin-1).
+    // The lines of a memo as the data files hold them (Windows-1252 bytes).
     static std::vector<std::string> MemoLines(const QPlainTextEdit *memo);
+    // Whether text may be written to the file where: every character has its byte, or the user
+    // agreed to '?' for those without one.
+    static bool MayStore(const QString &text, const QString &where);
     static void SetMemoLines(QPlainTextEdit *memo, const std::vector<std::string> &lines);
 
 private:

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <utility>
 #include <vector>
@@ -93,8 +94,8 @@ void TPrefs::ExportTokens1Click()
         UserMessages::instance().askYesNo("The file " + name + " already exists, overwrite?") !=
             UserMessages::Yes)
         return;
-    SaveTreeItemsToFile(name);
-    ShowInfo("Tokens Saved!");
+    if (SaveTreeItemsToFile(name))
+        ShowInfo("Tokens Saved!");
 }
 
 void TPrefs::ClearClick()
@@ -206,9 +207,17 @@ void TPrefs::LoadTreeItemsFromFile(const QString &fileName)
     SetTokenItems(tree);
 }
 
-void TPrefs::SaveTreeItemsToFile(const QString &fileName)
+bool TPrefs::SaveTreeItemsToFile(const QString &fileName)
 {
+    // The tokens as lines, one item a line in list order, for the question about a character
+    // the file cannot hold; No writes nothing.
+    QStringList lines;
+    for (QTreeWidgetItemIterator it(TokenList); *it; ++it)
+        lines << (*it)->text(0) + " " + (*it)->text(1);
+    if (!MayStore(lines.join('\n'), fileName))
+        return false;
     TokenStream::SaveFile(fileName, TokenItems(true));
+    return true;
 }
 
 std::string TPrefs::tokenContent() const

@@ -236,6 +236,18 @@ TEST_F(CompileUi, EscapeOrTheCloseBoxOffersToStopARunAndYesRestoresThePackages)
     EXPECT_TRUE(Compile->Button1->isEnabled());
 }
 
+// The log views show the game's Windows-1252 bytes as their characters, 0x80-0x9F included.
+TEST_F(CompileUi, LogViewsShowWindows1252Text)
+{
+    const std::string line = "Foo.vsc(3) : Error, \x93" "Caf\xE9\x94 costs \x80 5 \x85";
+    const QString shown = QString::fromUtf8("Foo.vsc(3) : Error, \u201CCaf\u00E9\u201D costs \u20AC 5 \u2026");
+    Errors->Clear();
+    Errors->AppendLine(line);
+    EXPECT_EQ(Errors->Lines(), QStringList{shown});
+    GameLog->ShowLog("ScriptLog: " + line + "\r\n");
+    EXPECT_EQ(GameLog->LogSource->text(), "ScriptLog: " + shown + "\r\n");
+}
+
 TEST_F(CompileUi, GameLogLoadsColoursAndReloadsOnChange)
 {
     const QString log = game + "/System/Brakmoor.log";

@@ -35,9 +35,11 @@ TEST(EditorNames, BackupPutsTheTildeAfterTheExtensionsDot)
         // No extension: "~" before the name, in the same folder (not before the whole path).
         {"/g/Mod.vsc/Classes/Foo", "/g/Mod.vsc/Classes/~Foo"},
         {"/g/a.b.c", "/g/a.b.~c"},
+        // A Windows-1252 name keeps its own bytes.
+        {"/g/Classes/caf\xe9.vsc", "/g/Classes/caf\xe9.~vsc"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(backupFileName(c.file), c.backup) << c.file;
+        EXPECT_EQ(backupFileNameAt(c.file), c.backup) << c.file;
 }
 
 TEST(EditorNames, UntitledNamesAndSameDocument)

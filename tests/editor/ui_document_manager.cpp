@@ -5,6 +5,7 @@
 #include "classtree/_Hierarchy.h"
 #include "editor/_DocumentManager.h"
 #include "editor/_Editor.h"
+#include "platform/AnsiText.h"
 #include "platform/DesktopMessages.h"
 #include "platform/FolderWatch.h"
 #include "platform/TabStrip.h"
@@ -21,6 +22,7 @@
 #include <QFile>
 #include <QMdiArea>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QTabBar>
 
@@ -491,6 +493,64 @@ TEST_F(DocumentManager, EveryLineKeepsItsOwnBreak)
     ASSERT_TRUE(Main->SaveEditor(e));
     EXPECT_EQ(readFile(classes + "/Mix.vsc"),
               "class Mix extends Object;\nvar int A;\r\nvar int C;\n// \xE9\rdone\nmore\n");
+}
+
+// A Windows-1252 source with a Windows-1252 name: every byte 0x80-0xFF shows as its character
+// and saves back as it was; typed Windows-1252 text gets its bytes; a character the file cannot
+// hold is asked about first; the backup keeps the name's own bytes.
+TEST_F(DocumentManager, Windows1252TextAndNamesSaveTheirOwnBytes)
+{
+    const std::string root = AnsiText::pathToBytes(classes);
+    std::string high;
+    for (int b = 0x80; b < 0x100; ++b)
+        high += char(b);
+    const std::string head = "class Caf extends Object;\r\n// " + high + "\r\n";
+    const std::string original = head + "x\r\n";
+    const std::string stored = root + "/caf\xe9.vsc";
+    const int fd = ::open(stored.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, original.data(), original.size()), ssize_t(original.size()));
+    ::close(fd);
+    const auto remove = qScopeGuard([&] {
+        ::unlink(stored.c_str());
+        ::unlink((root + "/caf\xe9.~vsc").c_str());
+    });
+
+    const QString name = AnsiText::pathFromBytes(stored);
+    EXPECT_EQ(name, classes + QString::fromUtf8("/caf\u00E9.vsc"));
+    TEditor *e = Main->OpenFile(name);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->Source->text(1), "// " + AnsiText::fromBytes(high) + "\r\n");
+    EXPECT_TRUE(e->Source->text(1).contains(QString::fromUtf8("// \u20AC\u0081\u201A\u0192")));
+    e->Source->setSelection(1, 3, 1, 4); // the euro sign, retyped
+    e->Source->replaceSelectedText(QString::fromUtf8("\u20AC"));
+    ASSERT_TRUE(e->Source->isModified());
+    ASSERT_TRUE(Main->SaveEditor(e));
+    EXPECT_EQ(readFile(name), original);
+    // The backup is the file's own name with the tilde, not its UTF-8 spelling.
+    struct stat st;
+    EXPECT_EQ(::stat((root + "/caf\xe9.~vsc").c_str(), &st), 0);
+    EXPECT_NE(::stat((root + "/caf\xc3\xa9.~vsc").c_str(), &st), 0);
+
+    type(e, 2, QString::fromUtf8("a \u20AC b \u2019 c \u2013 d \u00E9"));
+    ASSERT_TRUE(Main->SaveEditor(e));
+    EXPECT_TRUE(msgs->texts("yesno").isEmpty());
+    EXPECT_EQ(readFile(name), head + "a \x80 b \x92 c \x96 d \xE9x\r\n");
+
+    // An arrow: No writes nothing and keeps the editor modified; Yes writes the '?'.
+    const std::string before = readFile(name);
+    type(e, 2, QString::fromUtf8("\u2192"));
+    msgs->answers = {UserMessages::No};
+    EXPECT_FALSE(Main->SaveEditor(e));
+    EXPECT_EQ(msgs->texts("yesno"),
+              QStringList{"Some text in " + name + " cannot be stored in this file: '" +
+                          QString::fromUtf8("\u2192") + "' on line 3. Save it as '?' anyway?"});
+    EXPECT_EQ(readFile(name), before);
+    EXPECT_TRUE(e->Source->isModified());
+    msgs->answers = {UserMessages::Yes};
+    ASSERT_TRUE(Main->SaveEditor(e));
+    EXPECT_EQ(readFile(name), head + "?a \x80 b \x92 c \x96 d \xE9x\r\n");
+    EXPECT_FALSE(e->Source->isModified());
 }
 
 TEST_F(DocumentManager, ASaveKeepsPermissionsAndTheCrLfOfTheFile)

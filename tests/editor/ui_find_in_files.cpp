@@ -6,6 +6,7 @@
 #include "editor/_Editor.h"
 #include "editor/_FindInFiles.h"
 #include "editor/_SearchLog.h"
+#include "platform/AnsiText.h"
 #include "platform/DirectoryEdit.h"
 #include "platform/LogView.h"
 #include "platform/TextComponent.h"
@@ -22,6 +23,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QTextBlock>
 #include <QTimer>
@@ -29,6 +31,8 @@
 
 #include <functional>
 
+#include <cstdio>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -269,6 +273,35 @@ TEST_F(FindInFilesUi, AnyFolderWalkReportsFailuresAndKeepsGoing)
     FindInFiles->SearchInclude->setText("*");
     go("needle");
     EXPECT_EQ(results().filter("b.txt(1): needle").size(), 1);
+}
+
+// A Search Path whose stored name is Windows-1252, as shown by the folder chooser, is searched;
+// the Windows-1252 capitals fold, and the hits show as their characters.
+TEST_F(FindInFilesUi, AWindows1252FolderIsSearchedWithItsLettersFolded)
+{
+    const std::string root = AnsiText::pathToBytes(tmp.path()) + "/Caf\xe9";
+    ASSERT_EQ(::mkdir(root.c_str(), 0755), 0);
+    const std::string file = root + "/\x8Aum.vsc";
+    {
+        const std::string text = "x\r\n// \x9Aum \x8Cuvre \x9F" "es\r\n";
+        FILE *f = std::fopen(file.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(text.data(), 1, text.size(), f);
+        std::fclose(f);
+    }
+    const auto remove = qScopeGuard([&] {
+        ::unlink(file.c_str());
+        ::rmdir(root.c_str());
+    });
+    const QString folder = AnsiText::pathFromBytes(root);
+    FindInFiles->SearchAnywhere->click();
+    FindInFiles->SearchPath->setText(folder);
+    go(QString::fromUtf8("\u0160UM \u0153UVRE \u00FF"));
+    const QString path = folder + QString::fromUtf8("/\u0160um.vsc");
+    EXPECT_TRUE(msgs->texts("message").isEmpty()) << joined(msgs->texts("message"));
+    EXPECT_EQ(joined(results()),
+              joined(QStringList{path + QString::fromUtf8("(2): // \u0161um \u0152uvre \u0178es")} +
+                     summary(1, 1)));
 }
 
 TEST_F(FindInFilesUi, MissingFolderKeepsTheDialogOpenAndEmptyTextDoesNothing)

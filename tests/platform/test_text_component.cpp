@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QCoreApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -26,10 +27,35 @@ TEST(TextComponent, HoldsEveryByteExactly)
     EXPECT_EQ(t.bytes(), bytes);
     EXPECT_FALSE(t.isModified());
     EXPECT_TRUE(t.isReadOnly());
-    // Latin-1 on the screen: byte 0xE9 shows as e-acute.
+    // Windows-1252 on the screen: 0x80 shows as the euro sign, 0x92 as a right quote, 0xE9 as
+    // e-acute.
     TextComponent u;
-    u.setBytes("caf\xE9");
-    EXPECT_EQ(u.text(), QString::fromLatin1("caf\xE9"));
+    u.setBytes("caf\xE9 \x80 \x92");
+    EXPECT_EQ(u.text(), QString::fromUtf8("caf\u00E9 \u20AC \u2019"));
+}
+
+TEST(TextComponent, TypedTextIsKeptAsTypedAndCountedInCharacters)
+{
+    TextComponent t;
+    t.setBytes("");
+    const QString typed = QString::fromUtf8("a \u20AC b \u2019 c \u2013 d \u00E9");
+    for (QChar ch : typed) {
+        QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+        QCoreApplication::sendEvent(&t, &key);
+    }
+    EXPECT_EQ(t.bytes(), "a \x80 b \x92 c \x96 d \xE9");
+    int line = -1, col = -1;
+    t.getCursorPosition(&line, &col);
+    EXPECT_EQ(col, typed.size()); // the status bar's column counts characters, not bytes
+    EXPECT_FALSE(t.firstUnstorable(nullptr, nullptr));
+
+    // A character the code page has no byte for is found, with its line.
+    t.insert(QString::fromUtf8("x\r\n\u00E9 \u2192 y"));
+    int badLine = -1;
+    QString bad;
+    ASSERT_TRUE(t.firstUnstorable(&badLine, &bad));
+    EXPECT_EQ(badLine, 1);
+    EXPECT_EQ(bad, QString::fromUtf8("\u2192"));
 }
 
 // Enter on an indented line adds the line break and the new line's indent: one Undo takes
@@ -157,9 +183,17 @@ TEST(TextComponent, PlainAccessibleInterfaceOnlyWhileNoScreenReaderListens)
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ(plain->textInterface(), nullptr);
     EXPECT_EQ(plain->role(), QAccessible::EditableText);
+    // Nor are the edits reported to it (each report counts the characters before the edit).
+    const auto reported = [](TextComponent &c) {
+        return c.SendScintilla(QsciScintillaBase::SCI_GETMODEVENTMASK) &
+               QsciScintillaBase::SC_MOD_INSERTTEXT;
+    };
+    EXPECT_FALSE(reported(t));
+    t.setScheme(builtinVeltorScript()); // a new font or scheme keeps it so
+    EXPECT_FALSE(reported(t));
 
     // A screen reader starts: the interface made before is replaced by the library's, and a
-    // component made now gets the library's at once.
+    // component made now gets the library's at once; both report their edits.
     TextComponent::assistiveTechnologyActive = [] { return true; };
     QAccessible::setActive(true);
     QAccessibleInterface *full = QAccessible::queryAccessibleInterface(&t);
@@ -169,6 +203,8 @@ TEST(TextComponent, PlainAccessibleInterfaceOnlyWhileNoScreenReaderListens)
     QAccessibleInterface *laterIface = QAccessible::queryAccessibleInterface(&later);
     ASSERT_NE(laterIface, nullptr);
     EXPECT_NE(laterIface->textInterface(), nullptr);
+    EXPECT_TRUE(reported(t));
+    EXPECT_TRUE(reported(later));
     QAccessible::setActive(false);
     TextComponent::assistiveTechnologyActive = &QAccessible::isActive;
 }

@@ -59,7 +59,10 @@ TEST(TextSearch, MatchesAreOneBasedCaseFoldedAndNeverOverlap)
         {"self-overlapping pattern", "abab", "abababab", {1, 5}},
         {"accented capitals fold", "\xE9t\xE9", "\xC9T\xC9 \xE9t\xE9", {1, 5}},
         {"multiplication sign is no letter", "\xD7", "\xF7", {}},
-        {"other high bytes equal only themselves", "\x8A", "\x9A\x8A", {2}},
+        // The Windows-1252 letters of 0x80-0x9F fold with their small forms.
+        {"s, oe and z with caron, y with diaeresis fold", "\x9A\x9C\x9E\xFF",
+         "\x8A\x8C\x8E\x9F \x9A\x9C\x9E\xFF \x8A\x9C\x8E\xFF", {1, 6, 11}},
+        {"other high bytes equal only themselves", "\x80\x8B\xAA", "\x80\x9B\xBA \x80\x8B\xAA", {5}},
         {"NUL bytes are text", std::string("a\0b", 3), std::string("xA\0By", 5), {2}},
     };
     for (const Case &c : cases) {
@@ -72,7 +75,7 @@ TEST(TextSearch, MatchesAreOneBasedCaseFoldedAndNeverOverlap)
 
 TEST(TextSearch, AgreesWithPlainSearchOnRandomTexts)
 {
-    const std::string alphabet = "aAbB\xC9\xE9\r\n";
+    const std::string alphabet = "aAbB\xC9\xE9\x8A\x9A\r\n";
     std::mt19937 rng(7);
     auto randomText = [&](std::size_t n) {
         std::string s;

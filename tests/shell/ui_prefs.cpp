@@ -415,6 +415,51 @@ TEST_F(Prefs_, ClearAsksAndTheAssociationButtonAlwaysSpeaks)
     EXPECT_TRUE(msgs->alerts.isEmpty());
 }
 
+// What is typed into the boxes, the memos and the token list is stored as Windows-1252; a
+// character the file cannot hold is asked about first, and No leaves that file as it was.
+TEST_F(Prefs_, TypedTextIsStoredAsWindows1252AndNeverTurnedIntoQuestionMarksUnasked)
+{
+    start();
+    const QString typed = QString::fromUtf8("// \u00A9 2026 \u2013 the team\u2019s \u20AC class");
+    const std::string bytes = "// \xA9 2026 \x96 the team\x92s \x80 class";
+    Prefs->HeaderTemplate->setPlainText(typed);
+    Prefs->GameCmd->setText(QString::fromUtf8("-name=Caf\u00E9 \u2018x\u2019"));
+    Prefs->Add->click();
+    Prefs->TokenList->topLevelItem(0)->setText(0, QString::fromUtf8("\u0160TEP"));
+    Prefs->TokenList->topLevelItem(0)->setText(1, QString::fromUtf8("\u2026"));
+    runDialog([] {}, [] { Prefs->Button1->click(); });
+    EXPECT_TRUE(msgs->texts("yesno").isEmpty());
+    EXPECT_EQ(readFile(tolmDir() + "/Newclass.tolm"), bytes + "\r\n");
+    EXPECT_NE(ini().find("GameCMD=-name=Caf\xE9 \x91x\x92"), std::string::npos);
+    TokenTree stored;
+    TokenStream::LoadFile(tolmDir() + "/Tokens.tolm", stored);
+    ASSERT_EQ(stored.items.size(), 2u);
+    EXPECT_EQ(stored.items[1].text, "\x8ATEP");
+    EXPECT_EQ(stored.items[1].columns, std::vector<std::string>{"\x85"});
+
+    // An arrow on the template's second line and in a token: No stores neither.
+    const QString arrow = QString::fromUtf8("\u2192");
+    Prefs->HeaderTemplate->setPlainText(typed + "\nx " + arrow);
+    Prefs->TokenList->topLevelItem(0)->setText(1, arrow);
+    msgs->answers = {UserMessages::No, UserMessages::No};
+    runDialog([] {}, [] { Prefs->Button1->click(); });
+    EXPECT_EQ(msgs->texts("yesno"),
+              (QStringList{"Some text in " + tolmDir() + "/Newclass.tolm cannot be stored in this "
+                           "file: '" + arrow + "' on line 2. Save it as '?' anyway?",
+                           "Some text in " + tolmDir() + "/Tokens.tolm cannot be stored in this "
+                           "file: '" + arrow + "' on line 1. Save it as '?' anyway?"}));
+    EXPECT_EQ(readFile(tolmDir() + "/Newclass.tolm"), bytes + "\r\n");
+    TokenStream::LoadFile(tolmDir() + "/Tokens.tolm", stored);
+    EXPECT_EQ(stored.items[1].columns, std::vector<std::string>{"\x85"});
+
+    // Yes stores the '?'.
+    msgs->clear();
+    msgs->answers = {UserMessages::Yes, UserMessages::Yes};
+    runDialog([] {}, [] { Prefs->Button1->click(); });
+    EXPECT_EQ(msgs->texts("yesno").size(), 2);
+    EXPECT_EQ(readFile(tolmDir() + "/Newclass.tolm"), bytes + "\r\nx ?\r\n");
+}
+
 TEST_F(Prefs_, AddAndRemoveEditTheList)
 {
     start();
