@@ -18,6 +18,13 @@ namespace ClassStream {
 namespace {
 
 const char Magic[5] = {'\r', 'T', 'N', 'T', '\r'};
+constexpr size_t EntrySize = 4 + RecordSize;
+constexpr size_t MaxReserve = size_t(1) << 16;
+
+[[noreturn]] void damaged()
+{
+    throw EStreamError("Stream read error");
+}
 
 // Offsets inside the node record.
 enum : int {
@@ -128,7 +135,7 @@ public:
     void need(size_t n)
     {
         if (size_t(end_ - data_) < n && !refill(n))
-            throw EStreamError("Stream read error");
+            damaged();
     }
     int32_t readInt()
     {
@@ -141,6 +148,11 @@ public:
     {
         need(1);
         return (unsigned char)*data_++;
+    }
+    // True when no byte is left: a whole file ends right after its last record.
+    bool atEnd()
+    {
+        return data_ == end_ && !refill(1);
     }
     // The next n bytes, valid until the next read.
     const char *take(size_t n)
@@ -220,7 +232,9 @@ ClassNode *readRecord(Reader &r, ClassTree &tree, ClassNode *parent, int32_t &ch
 
 void readBinary(Reader &r, size_t size, ClassTree &tree)
 {
-    tree.Reserve(size / (4 + RecordSize));
+    // The length only hints at the model's size: a sparse or padded file may claim gigabytes,
+    // so the tables start no larger than a big game needs and grow with what is read.
+    tree.Reserve(std::min<size_t>(size / EntrySize, MaxReserve));
     tree.TopCheckType = r.readByte();
     int32_t topCount = r.readInt();
     // Each open node with the children it still has to read. The stack grows with the depth
@@ -250,35 +264,11 @@ void readBinary(Reader &r, size_t size, ClassTree &tree)
             stack.push_back({c, kids, exp});
         }
     }
+    // A count changed in the file ends the walk early, leaving records behind: the file is
+    // whole only when its last record ends it.
+    if (!r.atEnd())
+        throw EStreamError("Stream read error");
     // The last few nodes join the indexes now, so the first lookup finds them ready.
-    tree.IndexPending();
-}
-
-void readText(const std::string &bytes, ClassTree &tree)
-{
-    std::vector<ClassNode *> last; // the last node read at each depth
-    size_t i = 0;
-    while (i < bytes.size()) {
-        size_t end = bytes.find_first_of("\r\n", i);
-        if (end == std::string::npos)
-            end = bytes.size();
-        size_t tabs = i;
-        while (tabs < end && bytes[tabs] == '\t')
-            ++tabs;
-        if (tabs < end) {
-            // A line deeper than one below the previous one hangs under the previous one.
-            size_t level = std::min(tabs - i, last.size());
-            ClassNode *parent = level == 0 ? nullptr : last[level - 1];
-            ClassNode *n = tree.Add(parent, bytes.substr(tabs, end - tabs));
-            last.resize(level);
-            last.push_back(n);
-        }
-        i = end;
-        if (i < bytes.size() && bytes[i] == '\r')
-            ++i;
-        if (i < bytes.size() && bytes[i] == '\n')
-            ++i;
-    }
     tree.IndexPending();
 }
 
@@ -300,12 +290,11 @@ void Read(const std::string &bytes, ClassTree &tree)
 {
     tree.Clear();
     tree.TopCheckType = 0;
-    if (bytes.size() >= 5 && std::memcmp(bytes.data(), Magic, 5) == 0) {
-        Reader r(std::string_view(bytes).substr(5));
-        readBinary(r, bytes.size(), tree);
-    } else {
-        readText(bytes, tree);
-    }
+    // Only the record form is ever written; anything else is a damaged file.
+    if (bytes.size() < 5 || std::memcmp(bytes.data(), Magic, 5) != 0)
+        damaged();
+    Reader r(std::string_view(bytes).substr(5));
+    readBinary(r, bytes.size(), tree);
 }
 
 void SaveToFile(const ClassTree &tree, const QString &path)
@@ -326,7 +315,8 @@ void LoadFromFile(ClassTree &tree, const QString &path)
         throw EFileError("Cannot open file " + path.toStdString());
     }
     const auto closeFile = qScopeGuard([fd] { ::close(fd); });
-    // The magic decides the form; the text form is read whole.
+    tree.Clear();
+    tree.TopCheckType = 0;
     char head[5];
     size_t got = 0;
     while (got < sizeof head) {
@@ -339,17 +329,11 @@ void LoadFromFile(ClassTree &tree, const QString &path)
             break;
         got += size_t(n);
     }
-    if (got == sizeof head && std::memcmp(head, Magic, 5) == 0) {
-        tree.Clear();
-        tree.TopCheckType = 0;
-        Reader r(fd);
-        readBinary(r, size_t(st.st_size), tree);
-        return;
-    }
-    std::string bytes;
-    if (!FileSystem::readFileAt(name, bytes))
-        throw EFileError("Cannot open file " + path.toStdString());
-    Read(bytes, tree);
+    // Only the record form is ever written; anything else is a damaged file.
+    if (got < sizeof head || std::memcmp(head, Magic, 5) != 0)
+        damaged();
+    Reader r(fd);
+    readBinary(r, size_t(st.st_size), tree);
 }
 
 } // namespace ClassStream

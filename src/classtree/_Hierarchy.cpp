@@ -29,6 +29,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 
 THierarchy *Hierarchy = nullptr;
 
@@ -285,19 +286,36 @@ void THierarchy::RebuildHierarchy()
         const std::vector<std::string> packages =
             SystemPackages ? SystemPackages->EditPackNames() : std::vector<std::string>();
         const QString gamePath = Main ? Main->GamePath : QString();
-        ClassScan::ScanPackages(ClassTree, gamePath, packages, hooks);
+        const size_t leftOut = ClassScan::ScanPackages(ClassTree, gamePath, packages, hooks);
         logLines(parsed);
         parsed.clear();
-        complete_ = true;
-        ClassStream::SaveToFile(ClassTree, CachePath());
+        // A tree without the sources that could not be read is shown but never cached: the
+        // next start tries them again.
+        complete_ = leftOut == 0;
+        std::optional<EFileError> unsaved;
+        if (complete_) {
+            try {
+                ClassStream::SaveToFile(ClassTree, CachePath());
+            } catch (const EFileError &e) {
+                // An unwritable settings folder costs the cache, not the tree.
+                unsaved = e;
+            }
+        } else {
+            QFile::remove(CachePath());
+            log(QString("Class tree not saved: %1 source(s) could not be read").arg(leftOut));
+        }
         BuildView();
         if (ClassByPackage)
             ClassByPackage->FillFromTree(ClassTree);
-    } catch (...) {
         finish();
+        // Reported here, once the tree is shown, so that start-up goes on to reopen the files.
+        if (unsaved)
+            showDefaultError(*unsaved);
+    } catch (...) {
+        if (busy_)
+            finish();
         throw;
     }
-    finish();
 }
 
 int THierarchy::FindClass(const std::string &name, const std::string &package) const
