@@ -68,10 +68,18 @@ private:
     // line ends parse like CR LF ones.
     void SkipLine()
     {
-        while (Peek() != 0) {
-            unsigned char c = Next();
-            if (c == '\r' || c == '\n')
+        for (;;) {
+            if (p_ >= t_.size() && !Fill())
                 return;
+            const char *s = t_.data() + p_, *e = t_.data() + t_.size(), *q = s;
+            while (q < e && *q != 0 && *q != '\r' && *q != '\n')
+                ++q;
+            p_ += size_t(q - s);
+            if (q < e) {
+                if (*q != 0) // a NUL ends the comment but is read as the next byte
+                    ++p_;
+                return;
+            }
         }
     }
 
@@ -97,6 +105,17 @@ private:
     {
         std::string tok;
         for (;;) {
+            // A run of bytes that can only belong to the token, taken in one go.
+            if (p_ < t_.size()) {
+                const char *s = t_.data() + p_, *e = t_.data() + t_.size(), *q = s;
+                while (q < e && (unsigned char)*q > 32 && *q != '/' && *q != ';')
+                    ++q;
+                if (q > s) {
+                    tok.append(s, size_t(q - s));
+                    p_ += size_t(q - s);
+                    continue;
+                }
+            }
             unsigned char c = Next();
             if (c == 0)
                 return tok;

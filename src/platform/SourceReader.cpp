@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -159,12 +164,17 @@ bool File::readFirst(int fd)
         ::close(fd);
         return false;
     }
+    // Read into a buffer of the thread's own and keep only what came: most sources are far
+    // smaller than a block.
+    thread_local std::string block;
+    block.clear();
     bool eof = false;
-    if (!readSome(fd, head, Reader::FirstBlock, eof)) {
+    if (!readSome(fd, block, Reader::FirstBlock, eof)) {
         error = errno;
         ::close(fd);
         return false;
     }
+    head.assign(block.data(), block.size());
     atEnd = eof;
     if (eof)
         ::close(fd);
@@ -195,75 +205,197 @@ bool File::more(std::string &out)
     return out.size() > before;
 }
 
+// The reads run on a few threads ahead of the consumer: a cold disk answers many requests at
+// once about as fast as one, and a warm one copies in parallel. Each worker takes the oldest
+// entry not yet taken, or lists the next folder when the entries run short; the consumer takes
+// them strictly in order. At most Window entries are taken and not yet consumed, so memory and
+// open files stay bounded however large the game.
 struct Reader::Impl {
+    static constexpr size_t Window = 256;
+
+    struct Slot {
+        size_t folder;
+        Entry entry;
+        bool done = false;
+        bool skip = false; // no source after all
+        File file;
+    };
+
     std::vector<std::string> folders;
     std::string ext;
-    size_t folder = 0;      // the folder being read
-    int dfd = -1;           // it, open
-    std::vector<Entry> entries;
-    size_t entry = 0;       // the next entry of it
+    std::vector<int> folderFd;      // open while entries of that folder are still to be read
+    std::vector<size_t> folderLeft; // entries of the folder not yet read
 
-    ~Impl()
+    std::mutex m;
+    std::condition_variable wake;   // workers: work or room appeared, or stop
+    std::condition_variable ready;  // consumer: the front entry is done, or the end is known
+    std::deque<Slot> slots;         // in order; slot k has sequence number base + k
+    size_t base = 0;                // entries consumed so far
+    size_t taken = 0;               // sequence number of the next entry to read
+    size_t listed = 0;              // folders listed (or being listed)
+    bool listing = false;
+    bool stop = false;
+    size_t idleWorkers = 0;
+    bool consumerWaiting = false;
+    std::vector<std::thread> workers;
+    static constexpr size_t Batch = 8;
+    // Entries done and moved out of the shared queue in one go, taken by the consumer in order.
+    std::deque<Slot> ready_;
+
+    bool allListed() const { return listed == folders.size() && !listing; }
+
+    // One piece of work, if any is due; called with the lock held, which it drops while the work
+    // runs. False when there was nothing to do. Entries are taken a few at a time, so the lock is
+    // not handed back and forth for every small file.
+    bool step(std::unique_lock<std::mutex> &lock)
     {
-        if (dfd >= 0)
-            ::close(dfd);
+        const size_t end = std::min(base + slots.size(), base + Window);
+        if (taken < end) {
+            const size_t first = taken;
+            const size_t count = std::min(Batch, end - taken);
+            taken += count;
+            Slot *batch[Batch];
+            for (size_t i = 0; i < count; ++i)
+                batch[i] = &slots[first + i - base];
+            lock.unlock();
+            for (size_t i = 0; i < count; ++i) {
+                Slot &slot = *batch[i];
+                const int dfd = folderFd[slot.folder];
+                slot.skip = !maybeSource(dfd, slot.entry);
+                if (!slot.skip) {
+                    const int fd = ::openat(dfd, slot.entry.name.c_str(), ReadFlags);
+                    // Gone since it was listed, or replaced by what is no regular file.
+                    slot.skip = !slot.file.readFirst(fd) &&
+                                (slot.file.error == ENOENT || slot.file.error == ENODEV ||
+                                 slot.file.error == EISDIR);
+                }
+            }
+            lock.lock();
+            for (size_t i = 0; i < count; ++i) {
+                Slot &slot = *batch[i];
+                slot.done = true;
+                if (--folderLeft[slot.folder] == 0) {
+                    ::close(folderFd[slot.folder]);
+                    folderFd[slot.folder] = -1;
+                }
+            }
+            if (first == base && consumerWaiting)
+                ready.notify_one();
+            return true;
+        }
+        // List ahead only while few entries wait to be read.
+        if (!listing && listed < folders.size() && base + slots.size() - taken < Window) {
+            const size_t f = listed++;
+            listing = true;
+            lock.unlock();
+            const int dfd = ::open(folders[f].c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            std::vector<Entry> entries;
+            if (dfd >= 0)
+                entries = listFolder(dfd, ext);
+            lock.lock();
+            listing = false;
+            folderLeft[f] = entries.size();
+            if (entries.empty()) {
+                if (dfd >= 0)
+                    ::close(dfd);
+            } else {
+                folderFd[f] = dfd;
+            }
+            for (Entry &e : entries)
+                slots.push_back({f, std::move(e), false, false, File()});
+            if (idleWorkers)
+                wake.notify_all();
+            if (consumerWaiting)
+                ready.notify_one();
+            return true;
+        }
+        return false;
     }
-    // Opens and lists the next folder; false when none is left.
-    bool nextFolder(bool first)
+
+    void work()
     {
-        if (dfd >= 0)
-            ::close(dfd);
-        dfd = -1;
-        entries.clear();
-        entry = 0;
-        if (!first)
-            ++folder;
-        if (folder >= folders.size())
-            return false;
-        dfd = ::open(folders[folder].c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (dfd >= 0)
-            entries = listFolder(dfd, ext);
-        return true;
+        std::unique_lock<std::mutex> lock(m);
+        while (!stop) {
+            if (!step(lock)) {
+                ++idleWorkers;
+                wake.wait(lock);
+                --idleWorkers;
+            }
+        }
     }
-    bool started = false;
 };
 
 Reader::Reader(std::vector<std::string> folders, std::string ext) : d_(new Impl)
 {
     d_->folders = std::move(folders);
     d_->ext = std::move(ext);
+    d_->folderFd.assign(d_->folders.size(), -1);
+    d_->folderLeft.assign(d_->folders.size(), 0);
+    if (d_->folders.empty())
+        return;
+    const unsigned n = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    try {
+        for (unsigned i = 0; i < n; ++i)
+            d_->workers.emplace_back([this] { d_->work(); });
+    } catch (const std::system_error &) {
+        // Fewer threads, or none: the consumer reads what no worker takes.
+    }
 }
 
 Reader::~Reader()
 {
+    {
+        std::lock_guard<std::mutex> lock(d_->m);
+        d_->stop = true;
+    }
+    d_->wake.notify_all();
+    for (std::thread &t : d_->workers)
+        t.join();
+    for (int fd : d_->folderFd)
+        if (fd >= 0)
+            ::close(fd);
     delete d_;
 }
 
 bool Reader::next(File &out)
 {
     Impl &d = *d_;
-    if (!d.started) {
-        d.started = true;
-        if (!d.nextFolder(true))
-            return false;
-    }
     for (;;) {
-        while (d.entry < d.entries.size()) {
-            const Entry &e = d.entries[d.entry++];
-            if (!maybeSource(d.dfd, e))
+        while (!d.ready_.empty()) {
+            Impl::Slot slot = std::move(d.ready_.front());
+            d.ready_.pop_front();
+            if (slot.skip)
                 continue;
-            const int fd = ::openat(d.dfd, e.name.c_str(), ReadFlags);
-            if (fd < 0 && errno == ENOENT) // gone since it was listed
-                continue;
-            out.readFirst(fd);
-            if (out.error == ENODEV || out.error == EISDIR) // replaced by something else
-                continue;
-            out.folder = d.folder;
-            out.name = e.name;
+            out = std::move(slot.file);
+            out.folder = slot.folder;
+            out.name = std::move(slot.entry.name);
             return true;
         }
-        if (!d.nextFolder(false))
-            return false;
+        std::unique_lock<std::mutex> lock(d.m);
+        for (;;) {
+            // Every entry done at the front, in one go.
+            size_t n = 0;
+            while (n < d.slots.size() && d.slots[n].done)
+                ++n;
+            if (n > 0) {
+                for (size_t i = 0; i < n; ++i) {
+                    d.ready_.push_back(std::move(d.slots.front()));
+                    d.slots.pop_front();
+                }
+                d.base += n;
+                if (d.idleWorkers)
+                    d.wake.notify_all(); // room in the window
+                break;
+            }
+            if (d.slots.empty() && d.allListed())
+                return false;
+            // Without workers the consumer reads for itself; with them it keeps to its own work.
+            if (!d.workers.empty() || !d.step(lock)) {
+                d.consumerWaiting = true;
+                d.ready.wait(lock);
+                d.consumerWaiting = false;
+            }
+        }
     }
 }
 

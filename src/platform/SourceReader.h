@@ -1,7 +1,10 @@
 #pragma once
 // Reads the source files of a list of folders in order: the folders as given, the files of each
-// in name order. Only the first block of each file is read ahead; a reader that needs more takes
-// it block by block from the file, so a large source is never read further than its user needs.
+// in name order. A few threads list the folders and read the files ahead of the consumer, which
+// takes them strictly in that order, so what it makes of them does not depend on the threads;
+// at most a bounded number of files is read ahead. Only the first block of each file is read
+// ahead; a consumer that needs more takes it block by block from the file, so a large source is
+// never read further than its user needs.
 //
 // Only regular files are sources: folders, links that lead nowhere or in a loop, FIFOs, sockets
 // and devices are left out, as are hidden files (names beginning with a dot). A regular file that
@@ -51,7 +54,7 @@ public:
     Reader &operator=(const Reader &) = delete;
 
     // The next source in order; false when every folder is done. A folder that cannot be opened
-    // gives no file.
+    // gives no file. Called from one thread only.
     bool next(File &out);
 
     static constexpr size_t FirstBlock = 16 * 1024;
