@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string_view>
+#include <system_error>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -83,16 +84,12 @@ std::string getShortString(const char *buf, int off, size_t max)
     return std::string(buf + off + 1, n);
 }
 
-void appendInt(std::string &out, int32_t v)
+// Fills one node entry at buf, which is already zero: only the fields that are not zero are
+// written, so no record is cleared before it is filled.
+void writeRecord(char *entry, const ClassNode *n)
 {
-    char b[4];
-    putInt(b, 0, v);
-    out.append(b, 4);
-}
-
-void writeRecord(std::string &out, const ClassNode *n, char *buf)
-{
-    std::memset(buf, 0, RecordSize);
+    putInt(entry, 0, RecordSize);
+    char *buf = entry + 4;
     putShortString(buf, OffText, n->Text(), 255);
     putShortString(buf, OffClassName, n->ClassName(), 255);
     putShortString(buf, OffParentName, n->ParentName(), 255);
@@ -120,8 +117,6 @@ void writeRecord(std::string &out, const ClassNode *n, char *buf)
         putInt(buf, OffFontColor, n->Font.Color);
     }
     putInt(buf, OffChildCount, n->Count());
-    appendInt(out, RecordSize);
-    out.append(buf, RecordSize);
 }
 
 // The stream behind the magic, from memory or read from a file in blocks: a large cache is
@@ -276,13 +271,17 @@ void readBinary(Reader &r, size_t size, ClassTree &tree)
 
 std::string Write(const ClassTree &tree)
 {
-    std::string out(Magic, 5);
-    out += char(tree.TopCheckType);
-    appendInt(out, int32_t(tree.TopLevel().size()));
-    out.reserve(out.size() + size_t(tree.Count()) * (4 + RecordSize));
-    std::string buffer(RecordSize, '\0');
-    for (const ClassNode *n : tree.PreOrder())
-        writeRecord(out, n, buffer.data());
+    // One buffer of the whole file, zero from the start; each record is filled in place.
+    const std::vector<ClassNode *> &nodes = tree.PreOrder();
+    std::string out(10 + nodes.size() * EntrySize, '\0');
+    std::memcpy(out.data(), Magic, 5);
+    out[5] = char(tree.TopCheckType);
+    putInt(out.data(), 6, int32_t(tree.TopLevel().size()));
+    char *at = out.data() + 10;
+    for (const ClassNode *n : nodes) {
+        writeRecord(at, n);
+        at += EntrySize;
+    }
     return out;
 }
 
@@ -297,11 +296,50 @@ void Read(const std::string &bytes, ClassTree &tree)
     readBinary(r, bytes.size(), tree);
 }
 
-void SaveToFile(const ClassTree &tree, const QString &path)
+namespace {
+
+std::string writeFile(const QString &path, const std::string &bytes)
 {
     QString reason;
-    if (!FileSystem::writeFileAtomic(path, Write(tree), true, &reason))
-        throw EFileError("Cannot create file " + path.toStdString() + ". " + reason.toStdString());
+    if (!FileSystem::writeFileAtomic(path, bytes, true, &reason))
+        return "Cannot create file " + path.toStdString() + ". " + reason.toStdString();
+    return std::string();
+}
+
+} // namespace
+
+void SaveToFile(const ClassTree &tree, const QString &path)
+{
+    const std::string error = writeFile(path, Write(tree));
+    if (!error.empty())
+        throw EFileError(error);
+}
+
+PendingSave::PendingSave(const ClassTree &tree, const QString &path)
+{
+    std::string bytes = Write(tree);
+    try {
+        thread_ = std::thread([this, path, bytes = std::move(bytes)] { error_ = writeFile(path, bytes); });
+    } catch (const std::system_error &) {
+        error_ = writeFile(path, Write(tree));
+    }
+}
+
+PendingSave::~PendingSave()
+{
+    if (thread_.joinable())
+        thread_.join();
+}
+
+void PendingSave::Wait()
+{
+    if (thread_.joinable())
+        thread_.join();
+    if (!error_.empty()) {
+        const std::string e = std::move(error_);
+        error_.clear();
+        throw EFileError(e);
+    }
 }
 
 void LoadFromFile(ClassTree &tree, const QString &path)

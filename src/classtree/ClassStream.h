@@ -13,6 +13,7 @@
 
 #include <QString>
 #include <string>
+#include <thread>
 
 namespace ClassStream {
 
@@ -27,6 +28,22 @@ void Read(const std::string &bytes, ClassTree &tree);
 // Writes the whole file atomically; EFileError ("Cannot create file <path>. <reason>") on failure,
 // the old file left as it was.
 void SaveToFile(const ClassTree &tree, const QString &path);
+// The same write, its bytes made at once from the tree and put on disk beside the caller's
+// work: the tree may change as soon as this returns. The file is renamed into place only when
+// whole. Wait (or the destructor) waits for it; Wait throws the EFileError SaveToFile would.
+class PendingSave {
+public:
+    PendingSave(const ClassTree &tree, const QString &path);
+    ~PendingSave();
+    PendingSave(const PendingSave &) = delete;
+    PendingSave &operator=(const PendingSave &) = delete;
+    void Wait();
+
+private:
+    std::thread thread_;
+    std::string error_;
+};
+
 // EFileError ("Cannot open file <path>") when the file cannot be read.
 void LoadFromFile(ClassTree &tree, const QString &path);
 

@@ -292,14 +292,10 @@ void THierarchy::RebuildHierarchy()
         // A tree without the sources that could not be read is shown but never cached: the
         // next start tries them again.
         complete_ = leftOut == 0;
-        std::optional<EFileError> unsaved;
+        // The cache goes to disk while the views are built; the views only read the model.
+        std::optional<ClassStream::PendingSave> save;
         if (complete_) {
-            try {
-                ClassStream::SaveToFile(ClassTree, CachePath());
-            } catch (const EFileError &e) {
-                // An unwritable settings folder costs the cache, not the tree.
-                unsaved = e;
-            }
+            save.emplace(ClassTree, CachePath());
         } else {
             QFile::remove(CachePath());
             log(QString("Class tree not saved: %1 source(s) could not be read").arg(leftOut));
@@ -307,6 +303,14 @@ void THierarchy::RebuildHierarchy()
         BuildView();
         if (ClassByPackage)
             ClassByPackage->FillFromTree(ClassTree);
+        std::optional<EFileError> unsaved;
+        try {
+            if (save)
+                save->Wait();
+        } catch (const EFileError &e) {
+            // An unwritable settings folder costs the cache, not the tree.
+            unsaved = e;
+        }
         finish();
         // Reported here, once the tree is shown, so that start-up goes on to reopen the files.
         if (unsaved)
