@@ -269,20 +269,32 @@ void readBinary(Reader &r, size_t size, ClassTree &tree)
 
 } // namespace
 
-std::string Write(const ClassTree &tree)
+namespace {
+
+// The file of these nodes (in pre-order) in one buffer, zero from the start; each record is
+// filled in place.
+std::string writeNodes(const std::vector<const ClassNode *> &nodes, size_t topCount,
+                       uint8_t topCheckType)
 {
-    // One buffer of the whole file, zero from the start; each record is filled in place.
-    const std::vector<ClassNode *> &nodes = tree.PreOrder();
     std::string out(10 + nodes.size() * EntrySize, '\0');
     std::memcpy(out.data(), Magic, 5);
-    out[5] = char(tree.TopCheckType);
-    putInt(out.data(), 6, int32_t(tree.TopLevel().size()));
+    out[5] = char(topCheckType);
+    putInt(out.data(), 6, int32_t(topCount));
     char *at = out.data() + 10;
     for (const ClassNode *n : nodes) {
         writeRecord(at, n);
         at += EntrySize;
     }
     return out;
+}
+
+} // namespace
+
+std::string Write(const ClassTree &tree)
+{
+    const std::vector<ClassNode *> &order = tree.PreOrder();
+    return writeNodes(std::vector<const ClassNode *>(order.begin(), order.end()),
+                      tree.TopLevel().size(), tree.TopCheckType);
 }
 
 void Read(const std::string &bytes, ClassTree &tree)
@@ -317,9 +329,16 @@ void SaveToFile(const ClassTree &tree, const QString &path)
 
 PendingSave::PendingSave(const ClassTree &tree, const QString &path)
 {
-    std::string bytes = Write(tree);
+    // The pre-order is taken here, so that the thread reads nothing the tree works out lazily;
+    // from then on both threads only read the nodes.
+    const std::vector<ClassNode *> &order = tree.PreOrder();
+    std::vector<const ClassNode *> nodes(order.begin(), order.end());
+    const size_t top = tree.TopLevel().size();
+    const uint8_t check = tree.TopCheckType;
     try {
-        thread_ = std::thread([this, path, bytes = std::move(bytes)] { error_ = writeFile(path, bytes); });
+        thread_ = std::thread([this, path, nodes = std::move(nodes), top, check] {
+            error_ = writeFile(path, writeNodes(nodes, top, check));
+        });
     } catch (const std::system_error &) {
         error_ = writeFile(path, Write(tree));
     }

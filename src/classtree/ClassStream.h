@@ -28,9 +28,10 @@ void Read(const std::string &bytes, ClassTree &tree);
 // Writes the whole file atomically; EFileError ("Cannot create file <path>. <reason>") on failure,
 // the old file left as it was.
 void SaveToFile(const ClassTree &tree, const QString &path);
-// The same write, its bytes made at once from the tree and put on disk beside the caller's
-// work: the tree may change as soon as this returns. The file is renamed into place only when
-// whole. Wait (or the destructor) waits for it; Wait throws the EFileError SaveToFile would.
+// The same write on a thread of its own, beside the caller's work: the records are filled and
+// put on disk there, the file renamed into place only when whole. The tree may be read meanwhile
+// but must not change until Wait (or the destructor) has waited for the write; Wait throws the
+// EFileError SaveToFile would.
 class PendingSave {
 public:
     PendingSave(const ClassTree &tree, const QString &path);

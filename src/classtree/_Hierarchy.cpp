@@ -287,16 +287,16 @@ void THierarchy::RebuildHierarchy()
             SystemPackages ? SystemPackages->EditPackNames() : std::vector<std::string>();
         const QString gamePath = Main ? Main->GamePath : QString();
         const size_t leftOut = ClassScan::ScanPackages(ClassTree, gamePath, packages, hooks);
+        // A tree without the sources that could not be read is shown but never cached: the
+        // next start tries them again. A whole one goes to disk while the scan's lines are shown
+        // and the views built; they only read the model.
+        complete_ = leftOut == 0;
+        std::optional<ClassStream::PendingSave> save;
+        if (complete_)
+            save.emplace(ClassTree, CachePath());
         logLines(parsed);
         parsed.clear();
-        // A tree without the sources that could not be read is shown but never cached: the
-        // next start tries them again.
-        complete_ = leftOut == 0;
-        // The cache goes to disk while the views are built; the views only read the model.
-        std::optional<ClassStream::PendingSave> save;
-        if (complete_) {
-            save.emplace(ClassTree, CachePath());
-        } else {
+        if (!complete_) {
             QFile::remove(CachePath());
             log(QString("Class tree not saved: %1 source(s) could not be read").arg(leftOut));
         }
