@@ -82,6 +82,30 @@ void BM_Rebuild(benchmark::State &state)
                                                          benchmark::Counter::kInvert);
 }
 
+// The two halves of the rebuild apart: the scan into the model, and the cache write.
+void BM_ScanOnly(benchmark::State &state)
+{
+    Game &g = MakeGame(int(state.range(0)));
+    ClassTree tree;
+    for (auto _ : state)
+        ClassScan::ScanPackages(tree, g.dir->path(), g.packages, {});
+    state.counters["per_class"] = benchmark::Counter(double(tree.Count()) * double(state.iterations()),
+                                                     benchmark::Counter::kIsRate |
+                                                         benchmark::Counter::kInvert);
+}
+
+void BM_SaveCacheOnly(benchmark::State &state)
+{
+    Game &g = MakeGame(int(state.range(0)));
+    ClassTree tree;
+    ClassScan::ScanPackages(tree, g.dir->path(), g.packages, {});
+    for (auto _ : state)
+        ClassStream::SaveToFile(tree, g.cache);
+    state.counters["per_class"] = benchmark::Counter(double(tree.Count()) * double(state.iterations()),
+                                                     benchmark::Counter::kIsRate |
+                                                         benchmark::Counter::kInvert);
+}
+
 void BM_ReadSourcesOnly(benchmark::State &state)
 {
     Game &g = MakeGame(int(state.range(0)));
@@ -127,6 +151,8 @@ void BM_LoadCache(benchmark::State &state)
 }
 
 BENCHMARK(BM_Rebuild)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanOnly)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveCacheOnly)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadSourcesOnly)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadCache)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 

@@ -3,7 +3,8 @@
 # of RUNS starts, each from a game without a cache. Runs offscreen unless DISPLAY is set.
 #   bench/first_start.sh GAME_FOLDER TOLM_BINARY [RUNS]
 # Prints the median in milliseconds; with KEEP=DIR it also copies the last run's cache file to
-# DIR, to compare the bytes of two builds. A generated game: bench/make_game.py.
+# DIR, to compare the bytes of two builds. With COLD=1 every run starts from a cold page cache
+# (needs root: the caches are dropped before each start). A generated game: bench/make_game.py.
 set -euo pipefail
 game=$1
 bin=$2
@@ -18,6 +19,7 @@ times=()
 for ((r = 0; r < runs; ++r)); do
   rm -f "$sys/Tolm/ClassHierarchy.tolm" "$sys/Tolm/Tolm.ini"
   cp "$here/scripts/demo/Tolm.ini" "$sys/Tolm/Tolm.ini"
+  if [ "${COLD:-0}" = 1 ]; then sync; echo 3 > /proc/sys/vm/drop_caches; fi
   start=$(date +%s%N)
   (cd "$sys" && exec ./tolm >/dev/null 2>&1) &
   pid=$!

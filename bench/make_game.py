@@ -76,7 +76,8 @@ def main():
             "\tnative;\n\n" % (name, name, parent, name, parent)
         )
         text = header + BODY * 10
-        data = text.encode("latin-1")  # the \x escapes are Windows-1252 bytes.replace(b"\n", eol)
+        # The \x escapes are Windows-1252 bytes (0x93, 0x94, 0x96 among them).
+        data = text.encode("latin-1").replace(b"\n", eol)
         fname = name
         if rng.random() < 0.2:
             fname = name.lower() if rng.random() < 0.5 else name.upper()

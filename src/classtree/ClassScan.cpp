@@ -2,7 +2,11 @@
 #include "classtree/EditPackages.h"
 
 #include "platform/AnsiText.h"
+#include "platform/Errors.h"
 #include "platform/FileSystem.h"
+#include "platform/SourceReader.h"
+
+#include <cstring>
 
 namespace ClassScan {
 
@@ -55,41 +59,68 @@ void AddClassFileAt(ClassTree &tree, const std::string &package, const std::stri
     AddClass(tree, package, path, HeaderParser::ParseClassHeaderAt(path), hooks);
 }
 
-void ScanPackage(ClassTree &tree, const QString &gamePath, const std::string &package,
-                 const Hooks &hooks)
+namespace {
+
+// Scans the packages in order into the tree; returns the number of sources left out because
+// they could not be read.
+size_t scanInto(ClassTree &tree, const QString &gamePath, const std::vector<std::string> &packages,
+                const Hooks &hooks)
 {
     // A name from the game's ini becomes part of the path that is read.
-    if (!EditPackages::IsSafeName(package)) {
-        if (hooks.log)
-            hooks.log("Skipping package with an unusable name: " + package);
-        return;
-    }
-    const std::string dir = ClassesFolderAt(gamePath, package);
-    const FileSystem::Folder folder(dir);
-    if (!folder.isOpen())
-        return;
-    std::string bytes;
-    for (const std::string &name : folder.namesByExtension("vsc")) {
-        if (name[0] == '.') // hidden
+    std::vector<std::string> dirs;
+    std::vector<size_t> dirOf(packages.size(), size_t(-1));
+    for (size_t i = 0; i < packages.size(); ++i) {
+        if (!EditPackages::IsSafeName(packages[i]))
             continue;
-        if (hooks.log)
-            hooks.log("Parsing " + package + "." + name);
-        const std::string path = dir + "/" + name;
-        // Read inside the open folder; a file that cannot be read is reported as on its own.
-        const HeaderParser::Names names = folder.read(name, bytes)
-                                              ? HeaderParser::ParseClassHeaderText(bytes)
-                                              : HeaderParser::ParseClassHeaderAt(path);
-        AddClass(tree, package, path, names, hooks);
+        dirOf[i] = dirs.size();
+        dirs.push_back(ClassesFolderAt(gamePath, packages[i]));
     }
+    SourceReader::Reader reader(dirs, "vsc");
+    SourceReader::File file;
+    bool have = reader.next(file);
+    size_t leftOut = 0;
+    for (size_t i = 0; i < packages.size(); ++i) {
+        const std::string &package = packages[i];
+        if (dirOf[i] == size_t(-1)) {
+            if (hooks.log)
+                hooks.log("Skipping package with an unusable name: " + package);
+            continue;
+        }
+        for (; have && file.folder == dirOf[i]; have = reader.next(file)) {
+            if (hooks.log)
+                hooks.log("Parsing " + package + "." + file.name);
+            const std::string path = dirs[dirOf[i]] + "/" + file.name;
+            try {
+                if (file.error)
+                    throw EFileError("Cannot read file " + path + ": " +
+                                     std::strerror(file.error));
+                AddClass(tree, package, path, HeaderParser::ParseSource(file, path), hooks);
+            } catch (const EFileError &e) {
+                // One source the user cannot read must not cost the whole tree.
+                ++leftOut;
+                if (hooks.log)
+                    hooks.log(e.what());
+            }
+        }
+    }
+    return leftOut;
 }
 
-void ScanPackages(ClassTree &tree, const QString &gamePath,
-                  const std::vector<std::string> &packages, const Hooks &hooks)
+} // namespace
+
+size_t ScanPackage(ClassTree &tree, const QString &gamePath, const std::string &package,
+                   const Hooks &hooks)
+{
+    return scanInto(tree, gamePath, {package}, hooks);
+}
+
+size_t ScanPackages(ClassTree &tree, const QString &gamePath,
+                    const std::vector<std::string> &packages, const Hooks &hooks)
 {
     tree.Clear();
-    for (const std::string &p : packages)
-        ScanPackage(tree, gamePath, p, hooks);
+    const size_t leftOut = scanInto(tree, gamePath, packages, hooks);
     tree.Sort();
+    return leftOut;
 }
 
 bool ReparseClass(ClassTree &tree, int pos)

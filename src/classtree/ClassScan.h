@@ -30,12 +30,15 @@ void AddClassFile(ClassTree &tree, const std::string &package, const QString &fi
                   const Hooks &hooks);
 void AddClassFileAt(ClassTree &tree, const std::string &package, const std::string &path,
                     const Hooks &hooks);
-// Every *.vsc of the package's Classes folder, in name order.
-void ScanPackage(ClassTree &tree, const QString &gamePath, const std::string &package,
-                 const Hooks &hooks);
-// Clears the tree, scans the packages in order and sorts the result.
-void ScanPackages(ClassTree &tree, const QString &gamePath,
-                  const std::vector<std::string> &packages, const Hooks &hooks);
+// Every *.vsc of the package's Classes folder, in name order. Only regular files are sources
+// (links that lead nowhere, FIFOs, devices are left out as folders are); one that cannot be
+// read is named in the log and left out. Returns the number of sources so left out.
+size_t ScanPackage(ClassTree &tree, const QString &gamePath, const std::string &package,
+                   const Hooks &hooks);
+// Clears the tree, scans the packages in order and sorts the result. Returns the number of
+// sources left out because they could not be read: the tree is then not the whole game.
+size_t ScanPackages(ClassTree &tree, const QString &gamePath,
+                    const std::vector<std::string> &packages, const Hooks &hooks);
 
 // Re-reads the parent of the class at pos after its source was saved. True when the class's
 // parent name changed (the move under the new parent may still have been refused), which is

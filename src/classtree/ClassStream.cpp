@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string_view>
+#include <system_error>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -18,6 +19,13 @@ namespace ClassStream {
 namespace {
 
 const char Magic[5] = {'\r', 'T', 'N', 'T', '\r'};
+constexpr size_t EntrySize = 4 + RecordSize;
+constexpr size_t MaxReserve = size_t(1) << 16;
+
+[[noreturn]] void damaged()
+{
+    throw EStreamError("Stream read error");
+}
 
 // Offsets inside the node record.
 enum : int {
@@ -76,16 +84,12 @@ std::string getShortString(const char *buf, int off, size_t max)
     return std::string(buf + off + 1, n);
 }
 
-void appendInt(std::string &out, int32_t v)
+// Fills one node entry at buf, which is already zero: only the fields that are not zero are
+// written, so no record is cleared before it is filled.
+void writeRecord(char *entry, const ClassNode *n)
 {
-    char b[4];
-    putInt(b, 0, v);
-    out.append(b, 4);
-}
-
-void writeRecord(std::string &out, const ClassNode *n, char *buf)
-{
-    std::memset(buf, 0, RecordSize);
+    putInt(entry, 0, RecordSize);
+    char *buf = entry + 4;
     putShortString(buf, OffText, n->Text(), 255);
     putShortString(buf, OffClassName, n->ClassName(), 255);
     putShortString(buf, OffParentName, n->ParentName(), 255);
@@ -113,8 +117,6 @@ void writeRecord(std::string &out, const ClassNode *n, char *buf)
         putInt(buf, OffFontColor, n->Font.Color);
     }
     putInt(buf, OffChildCount, n->Count());
-    appendInt(out, RecordSize);
-    out.append(buf, RecordSize);
 }
 
 // The stream behind the magic, from memory or read from a file in blocks: a large cache is
@@ -128,7 +130,7 @@ public:
     void need(size_t n)
     {
         if (size_t(end_ - data_) < n && !refill(n))
-            throw EStreamError("Stream read error");
+            damaged();
     }
     int32_t readInt()
     {
@@ -141,6 +143,11 @@ public:
     {
         need(1);
         return (unsigned char)*data_++;
+    }
+    // True when no byte is left: a whole file ends right after its last record.
+    bool atEnd()
+    {
+        return data_ == end_ && !refill(1);
     }
     // The next n bytes, valid until the next read.
     const char *take(size_t n)
@@ -220,7 +227,9 @@ ClassNode *readRecord(Reader &r, ClassTree &tree, ClassNode *parent, int32_t &ch
 
 void readBinary(Reader &r, size_t size, ClassTree &tree)
 {
-    tree.Reserve(size / (4 + RecordSize));
+    // The length only hints at the model's size: a sparse or padded file may claim gigabytes,
+    // so the tables start no larger than a big game needs and grow with what is read.
+    tree.Reserve(std::min<size_t>(size / EntrySize, MaxReserve));
     tree.TopCheckType = r.readByte();
     int32_t topCount = r.readInt();
     // Each open node with the children it still has to read. The stack grows with the depth
@@ -250,69 +259,106 @@ void readBinary(Reader &r, size_t size, ClassTree &tree)
             stack.push_back({c, kids, exp});
         }
     }
+    // A count changed in the file ends the walk early, leaving records behind: the file is
+    // whole only when its last record ends it.
+    if (!r.atEnd())
+        throw EStreamError("Stream read error");
     // The last few nodes join the indexes now, so the first lookup finds them ready.
     tree.IndexPending();
 }
 
-void readText(const std::string &bytes, ClassTree &tree)
+} // namespace
+
+namespace {
+
+// The file of these nodes (in pre-order) in one buffer, zero from the start; each record is
+// filled in place.
+std::string writeNodes(const std::vector<const ClassNode *> &nodes, size_t topCount,
+                       uint8_t topCheckType)
 {
-    std::vector<ClassNode *> last; // the last node read at each depth
-    size_t i = 0;
-    while (i < bytes.size()) {
-        size_t end = bytes.find_first_of("\r\n", i);
-        if (end == std::string::npos)
-            end = bytes.size();
-        size_t tabs = i;
-        while (tabs < end && bytes[tabs] == '\t')
-            ++tabs;
-        if (tabs < end) {
-            // A line deeper than one below the previous one hangs under the previous one.
-            size_t level = std::min(tabs - i, last.size());
-            ClassNode *parent = level == 0 ? nullptr : last[level - 1];
-            ClassNode *n = tree.Add(parent, bytes.substr(tabs, end - tabs));
-            last.resize(level);
-            last.push_back(n);
-        }
-        i = end;
-        if (i < bytes.size() && bytes[i] == '\r')
-            ++i;
-        if (i < bytes.size() && bytes[i] == '\n')
-            ++i;
+    std::string out(10 + nodes.size() * EntrySize, '\0');
+    std::memcpy(out.data(), Magic, 5);
+    out[5] = char(topCheckType);
+    putInt(out.data(), 6, int32_t(topCount));
+    char *at = out.data() + 10;
+    for (const ClassNode *n : nodes) {
+        writeRecord(at, n);
+        at += EntrySize;
     }
-    tree.IndexPending();
+    return out;
 }
 
 } // namespace
 
 std::string Write(const ClassTree &tree)
 {
-    std::string out(Magic, 5);
-    out += char(tree.TopCheckType);
-    appendInt(out, int32_t(tree.TopLevel().size()));
-    out.reserve(out.size() + size_t(tree.Count()) * (4 + RecordSize));
-    std::string buffer(RecordSize, '\0');
-    for (const ClassNode *n : tree.PreOrder())
-        writeRecord(out, n, buffer.data());
-    return out;
+    const std::vector<ClassNode *> &order = tree.PreOrder();
+    return writeNodes(std::vector<const ClassNode *>(order.begin(), order.end()),
+                      tree.TopLevel().size(), tree.TopCheckType);
 }
 
 void Read(const std::string &bytes, ClassTree &tree)
 {
     tree.Clear();
     tree.TopCheckType = 0;
-    if (bytes.size() >= 5 && std::memcmp(bytes.data(), Magic, 5) == 0) {
-        Reader r(std::string_view(bytes).substr(5));
-        readBinary(r, bytes.size(), tree);
-    } else {
-        readText(bytes, tree);
-    }
+    // Only the record form is ever written; anything else is a damaged file.
+    if (bytes.size() < 5 || std::memcmp(bytes.data(), Magic, 5) != 0)
+        damaged();
+    Reader r(std::string_view(bytes).substr(5));
+    readBinary(r, bytes.size(), tree);
 }
+
+namespace {
+
+std::string writeFile(const QString &path, const std::string &bytes)
+{
+    QString reason;
+    if (!FileSystem::writeFileAtomic(path, bytes, true, &reason))
+        return "Cannot create file " + path.toStdString() + ". " + reason.toStdString();
+    return std::string();
+}
+
+} // namespace
 
 void SaveToFile(const ClassTree &tree, const QString &path)
 {
-    QString reason;
-    if (!FileSystem::writeFileAtomic(path, Write(tree), true, &reason))
-        throw EFileError("Cannot create file " + path.toStdString() + ". " + reason.toStdString());
+    const std::string error = writeFile(path, Write(tree));
+    if (!error.empty())
+        throw EFileError(error);
+}
+
+PendingSave::PendingSave(const ClassTree &tree, const QString &path)
+{
+    // The pre-order is taken here, so that the thread reads nothing the tree works out lazily;
+    // from then on both threads only read the nodes.
+    const std::vector<ClassNode *> &order = tree.PreOrder();
+    std::vector<const ClassNode *> nodes(order.begin(), order.end());
+    const size_t top = tree.TopLevel().size();
+    const uint8_t check = tree.TopCheckType;
+    try {
+        thread_ = std::thread([this, path, nodes = std::move(nodes), top, check] {
+            error_ = writeFile(path, writeNodes(nodes, top, check));
+        });
+    } catch (const std::system_error &) {
+        error_ = writeFile(path, Write(tree));
+    }
+}
+
+PendingSave::~PendingSave()
+{
+    if (thread_.joinable())
+        thread_.join();
+}
+
+void PendingSave::Wait()
+{
+    if (thread_.joinable())
+        thread_.join();
+    if (!error_.empty()) {
+        const std::string e = std::move(error_);
+        error_.clear();
+        throw EFileError(e);
+    }
 }
 
 void LoadFromFile(ClassTree &tree, const QString &path)
@@ -326,7 +372,8 @@ void LoadFromFile(ClassTree &tree, const QString &path)
         throw EFileError("Cannot open file " + path.toStdString());
     }
     const auto closeFile = qScopeGuard([fd] { ::close(fd); });
-    // The magic decides the form; the text form is read whole.
+    tree.Clear();
+    tree.TopCheckType = 0;
     char head[5];
     size_t got = 0;
     while (got < sizeof head) {
@@ -339,17 +386,11 @@ void LoadFromFile(ClassTree &tree, const QString &path)
             break;
         got += size_t(n);
     }
-    if (got == sizeof head && std::memcmp(head, Magic, 5) == 0) {
-        tree.Clear();
-        tree.TopCheckType = 0;
-        Reader r(fd);
-        readBinary(r, size_t(st.st_size), tree);
-        return;
-    }
-    std::string bytes;
-    if (!FileSystem::readFileAt(name, bytes))
-        throw EFileError("Cannot open file " + path.toStdString());
-    Read(bytes, tree);
+    // Only the record form is ever written; anything else is a damaged file.
+    if (got < sizeof head || std::memcmp(head, Magic, 5) != 0)
+        damaged();
+    Reader r(fd);
+    readBinary(r, size_t(st.st_size), tree);
 }
 
 } // namespace ClassStream

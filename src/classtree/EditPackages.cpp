@@ -65,15 +65,22 @@ bool PackagesChanged(const std::vector<std::string> &saved, const std::vector<st
 }
 
 bool UpdateSavedList(const QString &savedPath, const QString &cachePath,
-                     const std::vector<std::string> &current)
+                     const std::vector<std::string> &current, std::string *saveError)
 {
     std::vector<std::string> saved;
     bool changed = true;
     if (LineList::load(savedPath, saved))
         changed = PackagesChanged(saved, current);
-    if (changed && QFile::exists(cachePath) && !QFile::remove(cachePath))
-        throw EFileError("Cannot delete file " + cachePath.toStdString());
-    LineList::save(savedPath, current);
+    try {
+        // A cache of the old list that stays must never meet the new list saved beside it.
+        if (changed && QFile::exists(cachePath) && !QFile::remove(cachePath))
+            throw EFileError("Cannot delete file " + cachePath.toStdString());
+        LineList::save(savedPath, current);
+    } catch (const EFileError &e) {
+        if (!saveError)
+            throw;
+        *saveError = e.what();
+    }
     return changed;
 }
 

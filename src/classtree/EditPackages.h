@@ -25,9 +25,11 @@ bool PackagesChanged(const std::vector<std::string> &saved, const std::vector<st
 // The start-up decision: compares current with the list saved at savedPath (a missing file
 // means changed), then saves current there. When the answer is "changed", the cache at
 // cachePath is removed first, so that a rebuild that fails leaves no cache a later start would
-// take for this package list. Throws EFileError when a file cannot be read, written or removed.
+// take for this package list; when it cannot be removed, the list is not saved either. Throws
+// EFileError when a file cannot be read; one that cannot be written or removed throws too,
+// unless saveError is given: it then receives the message and the answer still holds.
 bool UpdateSavedList(const QString &savedPath, const QString &cachePath,
-                     const std::vector<std::string> &current);
+                     const std::vector<std::string> &current, std::string *saveError = nullptr);
 
 // A name from the ini that can become part of a path inside the game folder: not empty, not
 // "..", and no "/" or "\". Others are skipped wherever a package is read or built.

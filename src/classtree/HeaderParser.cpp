@@ -4,16 +4,20 @@
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
 
-#include <sys/stat.h>
+#include <cerrno>
+#include <cstring>
 
 namespace HeaderParser {
 namespace {
 
+// Works on a window of the text that moves on as the scan needs more: the scan never looks back
+// more than one byte, so what lies behind it is dropped, and a large source is read only as far
+// as its header goes. The results are those of a scan over the whole text.
 class Tokenizer {
 public:
-    explicit Tokenizer(const std::string &t) : t_(t) {}
+    Tokenizer(std::string first, const More *more) : t_(std::move(first)), more_(more) {}
 
-    bool AtEnd() const { return p_ >= t_.size(); }
+    bool AtEnd() { return p_ >= t_.size() && !Fill(); }
 
     // The keyword search: the token after K1 or K2 (letter case ignored), or empty when Stop
     // (compared exactly) or the end of the text comes first.
@@ -30,7 +34,28 @@ public:
     }
 
 private:
-    unsigned char Peek() const { return p_ < t_.size() ? (unsigned char)t_[p_] : 0; }
+    // Reads the next block; false at the end of the text.
+    bool Fill()
+    {
+        if (!more_ || !*more_)
+            return false;
+        // Keep the byte before the position for Unget.
+        const size_t keep = p_ > 0 ? p_ - 1 : 0;
+        t_.erase(0, keep);
+        p_ -= keep;
+        const size_t before = t_.size();
+        if (!(*more_)(t_) || t_.size() == before) {
+            more_ = nullptr;
+            return t_.size() > before;
+        }
+        return true;
+    }
+    unsigned char Peek()
+    {
+        if (p_ < t_.size())
+            return (unsigned char)t_[p_];
+        return Fill() && p_ < t_.size() ? (unsigned char)t_[p_] : 0;
+    }
     unsigned char Next()
     {
         unsigned char c = Peek();
@@ -43,23 +68,54 @@ private:
     // line ends parse like CR LF ones.
     void SkipLine()
     {
-        while (Peek() != 0) {
-            unsigned char c = Next();
-            if (c == '\r' || c == '\n')
+        for (;;) {
+            if (p_ >= t_.size() && !Fill())
                 return;
+            const char *s = t_.data() + p_, *e = t_.data() + t_.size(), *q = s;
+            while (q < e && *q != 0 && *q != '\r' && *q != '\n')
+                ++q;
+            p_ += size_t(q - s);
+            if (q < e) {
+                if (*q != 0) // a NUL ends the comment but is read as the next byte
+                    ++p_;
+                return;
+            }
         }
     }
 
     void SkipPastCommentEnd()
     {
-        size_t found = t_.find("*/", p_);
-        p_ = found == std::string::npos ? t_.size() : found + 2;
+        for (;;) {
+            const size_t found = t_.find("*/", p_);
+            if (found != std::string::npos) {
+                p_ = found + 2;
+                return;
+            }
+            // The "*" may end this block and its "/" begin the next one.
+            if (p_ + 1 < t_.size())
+                p_ = t_.size() - 1;
+            if (!Fill()) {
+                p_ = t_.size();
+                return;
+            }
+        }
     }
 
     std::string NextToken()
     {
         std::string tok;
         for (;;) {
+            // A run of bytes that can only belong to the token, taken in one go.
+            if (p_ < t_.size()) {
+                const char *s = t_.data() + p_, *e = t_.data() + t_.size(), *q = s;
+                while (q < e && (unsigned char)*q > 32 && *q != '/' && *q != ';')
+                    ++q;
+                if (q > s) {
+                    tok.append(s, size_t(q - s));
+                    p_ += size_t(q - s);
+                    continue;
+                }
+            }
             unsigned char c = Next();
             if (c == 0)
                 return tok;
@@ -93,15 +149,21 @@ private:
         }
     }
 
-    const std::string &t_;
+    std::string t_;
     size_t p_ = 0;
+    const More *more_;
 };
 
 } // namespace
 
 Names ParseClassHeaderText(const std::string &bytes)
 {
-    Tokenizer tk(bytes);
+    return ParseClassHeaderBlocks(bytes, nullptr);
+}
+
+Names ParseClassHeaderBlocks(std::string first, const More *more)
+{
+    Tokenizer tk(std::move(first), more);
     Names n;
     n.ClassName = tk.FindKeyword("Class", nullptr, nullptr);
     n.ParentName = tk.FindKeyword("Extends", "Expands", ";");
@@ -115,14 +177,22 @@ Names ParseClassHeader(const QString &fileName)
 
 Names ParseClassHeaderAt(const std::string &path)
 {
-    std::string bytes;
-    if (!FileSystem::readFileAt(path, bytes)) {
-        struct stat st;
-        if (::stat(path.c_str(), &st) != 0)
+    SourceReader::File f;
+    if (!f.open(path)) {
+        if (f.error == ENOENT)
             throw EFileError("File not found: " + path);
         throw EFileError("Cannot read file " + path);
     }
-    return ParseClassHeaderText(bytes);
+    return ParseSource(f, path);
+}
+
+Names ParseSource(SourceReader::File &f, const std::string &path)
+{
+    const More more = [&f](std::string &out) { return f.more(out); };
+    Names n = ParseClassHeaderBlocks(std::move(f.head), f.atEnd ? nullptr : &more);
+    if (f.error)
+        throw EFileError("Cannot read file " + path + ": " + std::strerror(f.error));
+    return n;
 }
 
 } // namespace HeaderParser

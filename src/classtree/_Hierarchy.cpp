@@ -29,6 +29,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 
 THierarchy *Hierarchy = nullptr;
 
@@ -285,19 +286,40 @@ void THierarchy::RebuildHierarchy()
         const std::vector<std::string> packages =
             SystemPackages ? SystemPackages->EditPackNames() : std::vector<std::string>();
         const QString gamePath = Main ? Main->GamePath : QString();
-        ClassScan::ScanPackages(ClassTree, gamePath, packages, hooks);
+        const size_t leftOut = ClassScan::ScanPackages(ClassTree, gamePath, packages, hooks);
+        // A tree without the sources that could not be read is shown but never cached: the
+        // next start tries them again. A whole one goes to disk while the scan's lines are shown
+        // and the views built; they only read the model.
+        complete_ = leftOut == 0;
+        std::optional<ClassStream::PendingSave> save;
+        if (complete_)
+            save.emplace(ClassTree, CachePath());
         logLines(parsed);
         parsed.clear();
-        complete_ = true;
-        ClassStream::SaveToFile(ClassTree, CachePath());
+        if (!complete_) {
+            QFile::remove(CachePath());
+            log(QString("Class tree not saved: %1 source(s) could not be read").arg(leftOut));
+        }
         BuildView();
         if (ClassByPackage)
             ClassByPackage->FillFromTree(ClassTree);
-    } catch (...) {
+        std::optional<EFileError> unsaved;
+        try {
+            if (save)
+                save->Wait();
+        } catch (const EFileError &e) {
+            // An unwritable settings folder costs the cache, not the tree.
+            unsaved = e;
+        }
         finish();
+        // Reported here, once the tree is shown, so that start-up goes on to reopen the files.
+        if (unsaved)
+            showDefaultError(*unsaved);
+    } catch (...) {
+        if (busy_)
+            finish();
         throw;
     }
-    finish();
 }
 
 int THierarchy::FindClass(const std::string &name, const std::string &package) const

@@ -2,7 +2,9 @@
 
 #include "classtree/EditPackages.h"
 #include "platform/AnsiText.h"
+#include "platform/Errors.h"
 #include "platform/FileSystem.h"
+#include "platform/UserMessages.h"
 #include "shell/_Main.h"
 
 #include <QDateTime>
@@ -213,8 +215,15 @@ bool TSystemPackages::LoadPackages()
     ReadEditPackages();
     FillEditPacks();
     FillAvailablePackages();
-    return EditPackages::UpdateSavedList(Main->TolmDir() + "/EditPackages.tolm",
-                                         Main->TolmDir() + "/ClassHierarchy.tolm", PackageList);
+    std::string unsaved;
+    const bool changed =
+        EditPackages::UpdateSavedList(Main->TolmDir() + "/EditPackages.tolm",
+                                      Main->TolmDir() + "/ClassHierarchy.tolm", PackageList,
+                                      &unsaved);
+    // A settings folder that cannot be written is said once; start-up goes on in memory.
+    if (!unsaved.empty())
+        showDefaultError(EFileError(unsaved));
+    return changed;
 }
 
 std::vector<std::string> TSystemPackages::EditPackNames() const

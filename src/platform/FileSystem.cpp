@@ -111,6 +111,18 @@ bool followLinks(const QByteArray &path, QByteArray &out, int &err)
     return false;
 }
 
+// The umask can only be read by setting it; that is done once, so that a write on another
+// thread (the class cache) never lets a file be created meanwhile with no mask at all.
+mode_t processUmask()
+{
+    static const mode_t mask = [] {
+        const mode_t m = ::umask(0);
+        ::umask(m);
+        return m;
+    }();
+    return mask;
+}
+
 // One whole-file write: every byte into a temporary file beside the target, each write checked,
 // the data synced to disk when asked, and a rename over the target only when all of it worked.
 // On any failure the temporary file goes and the target stays as it was. followLink writes
@@ -135,9 +147,7 @@ bool writeWholeAt(const QByteArray &given, const std::string &bytes, bool sync, 
             return failWith(EISDIR, error);
         mode = st.st_mode & 07777;
     } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
+        mode = 0666 & ~processUmask();
     }
 
     QByteArray tmp = target + ".tmpXXXXXX";

@@ -8,6 +8,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+#include <unistd.h>
+
 
 namespace {
 
@@ -103,7 +106,7 @@ TEST(ClassStream, TwoLevelsWithExpandedParentRoundTrip)
     EXPECT_EQ(bytes, expected);
 
     ClassTree back;
-    ClassStream::Read(bytes + "trailing bytes are ignored", back);
+    ClassStream::Read(bytes, back);
     ASSERT_EQ(back.Count(), 4);
     EXPECT_EQ(back.TopLevel().size(), 2u);
     EXPECT_TRUE(back.Item(1)->Expanded());
@@ -183,20 +186,29 @@ TEST(ClassStream, LongStringsAreCutTo255)
     EXPECT_EQ(back.Item(0)->PackageName(), std::string(255, 'k'));
 }
 
+// A file is whole only with the magic and with its last record ending it; a count changed in
+// it, bytes left behind or another form are all damage, never a smaller tree.
 TEST(ClassStream, DamagedFilesAreStreamReadErrors)
 {
     const std::string head = Magic + std::string(1, '\0');
     const std::string rec = Record({"A", "A", "", "f", "P"});
     const std::string withChild = Record({"A", "A", "", "f", "P", 1});
+    const std::string twoTops = head + I32(2) + withChild + rec + rec; // A(A), A
     std::string shortLen = rec;
     shortLen.replace(0, 4, I32(1000));
     std::string longLen = rec;
     longLen.replace(0, 4, I32(2000));
+    std::string flipped = twoTops;
+    flipped[2] ^= 0x20;
     struct {
         const char *what;
         std::string bytes;
         int nodesKept;
     } cases[] = {
+        {"empty", "", 0},
+        {"magic cut", Magic.substr(0, 4), 0},
+        {"magic flipped", flipped, 0},
+        {"text form", "Object\r\n\tActor\r\n", 0},
         {"magic alone", Magic, 0},
         {"count cut", head + "\x01\x00", 0},
         {"count without records", head + I32(1), 0},
@@ -206,6 +218,13 @@ TEST(ClassStream, DamagedFilesAreStreamReadErrors)
         {"record length long", head + I32(1) + longLen + std::string(700, '\0'), 0},
         {"child missing", head + I32(1) + withChild, 1},
         {"huge child count", head + I32(1) + Record({"A", "A", "", "f", "P", 0x7fffffff}) + rec, 2},
+        {"top count lowered", head + I32(1) + withChild + rec + rec, 2},
+        {"top count negative", head + I32(-1) + withChild + rec + rec, 0},
+        {"child count lowered", head + I32(2) + rec + rec + rec, 2},
+        {"child count negative",
+         head + I32(2) + Record({"A", "A", "", "f", "P", -5}) + rec + rec, 2},
+        {"trailing byte", twoTops + "x", 3},
+        {"trailing record", twoTops + rec, 3},
     };
     for (auto &c : cases) {
         ClassTree t;
@@ -217,6 +236,9 @@ TEST(ClassStream, DamagedFilesAreStreamReadErrors)
         }
         EXPECT_EQ(t.Count(), c.nodesKept) << c.what;
     }
+    ClassTree whole;
+    ClassStream::Read(twoTops, whole);
+    EXPECT_EQ(whole.Count(), 3);
 }
 
 TEST(ClassStream, NegativeCountsReadNoNodes)
@@ -240,21 +262,6 @@ TEST(ClassStream, DeepChainDoesNotRecurse)
     EXPECT_EQ(back.Count(), 200000);
 }
 
-TEST(ClassStream, TextFormDepthByTabs)
-{
-    ClassTree t;
-    ClassStream::Read("Object\r\n\tActor\r\n\t\tPawn\n\t\t\t\t\tDeep\r\n\tInfo\rLoose\r\n\r\n", t);
-    ASSERT_EQ(t.Count(), 6);
-    EXPECT_EQ(t.TopLevel().size(), 2u);
-    EXPECT_EQ(t.Item(2)->Text(), "Pawn");
-    EXPECT_EQ(t.Item(2)->Parent()->Text(), "Actor");
-    EXPECT_EQ(t.Item(3)->Parent()->Text(), "Pawn"); // too deep: hangs under the previous line
-    EXPECT_EQ(t.Item(4)->Parent()->Text(), "Object");
-    EXPECT_TRUE(t.Item(0)->ClassName().empty());
-    ClassStream::Read("", t);
-    EXPECT_TRUE(t.Empty());
-}
-
 TEST(ClassStream, FilesAreWrittenWholeAndErrorsNamed)
 {
     QTemporaryDir dir;
@@ -269,10 +276,39 @@ TEST(ClassStream, FilesAreWrittenWholeAndErrorsNamed)
     EXPECT_THROW(ClassStream::LoadFromFile(back, dir.path() + "/none"), EFileError);
     EXPECT_THROW(ClassStream::SaveToFile(t, dir.path() + "/no/such/dir/x.tolm"), EFileError);
 
+    // Read from the file the same rules hold: a byte after the last record is damage.
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::Append));
+        f.write("x", 1);
+    }
+    EXPECT_THROW(ClassStream::LoadFromFile(back, path), EStreamError);
+    ClassStream::SaveToFile(t, path);
+
     // A write cut short keeps the old cache and names the reason.
     AddClass(t, t.Item(0), "Actor", "Object", "Engine");
     AddClass(t, t.Item(0), "Pawn", "Actor", "Engine");
     expectCutShortSaveKeepsFile(path, 2000, [&] { ClassStream::SaveToFile(t, path); });
+}
+
+// A sparse file that claims 20 GB behind one real record: memory follows the records read, not
+// the length the file claims.
+TEST(ClassStream, ClaimedLengthDoesNotSizeMemory)
+{
+    QTemporaryDir dir;
+    ClassTree t;
+    AddClass(t, nullptr, "Object", "", "Core");
+    const QString path = dir.path() + "/ClassHierarchy.tolm";
+    ClassStream::SaveToFile(t, path);
+    ASSERT_EQ(::truncate(QFile::encodeName(path).constData(), off_t(20) << 30), 0);
+    ClassTree back;
+    const struct mallinfo2 before = ::mallinfo2();
+    EXPECT_THROW(ClassStream::LoadFromFile(back, path), EStreamError);
+    const struct mallinfo2 after = ::mallinfo2();
+    // The tables live on after the error with the nodes read; a few megabytes at most.
+    const size_t grown = (after.uordblks + after.hblkhd) - (before.uordblks + before.hblkhd);
+    EXPECT_LT(grown, size_t(16) << 20);
+    EXPECT_EQ(back.Count(), 1);
 }
 
 } // namespace

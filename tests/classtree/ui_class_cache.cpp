@@ -1,8 +1,11 @@
 // The class cache and the scan's Output lines against the real start-up, under offscreen.
 #include "ShellFixture.h"
+#include "WriteLimit.h"
 
 #include "classtree/_Hierarchy.h"
 #include "classtree/_SystemPackages.h"
+#include "shell/_Loading.h"
+#include "shell/_Main.h"
 #include "shell/_OutputLog.h"
 
 #include <QFile>
@@ -71,6 +74,82 @@ TEST_F(ClassCache, DamagedCacheIsNeverReplacedByAShortOne)
     EXPECT_TRUE(OutputLog->Lines().contains("Parsing Engine.pawn.vsc"));
     EXPECT_EQ(Hierarchy->ClassTree.Count(), 5);
     EXPECT_EQ(QFile(cache()).size(), 10 + 1380 * 5);
+}
+
+// Each damage of a good cache is said at the start that meets it (the cache is removed and no
+// tree is shown from it); the next start rebuilds every class and writes the same cache again.
+TEST_F(ClassCache, DamagedCacheIsSaidOnceAndTheNextStartRebuilds)
+{
+    start();
+    stop();
+    const std::string good = readFile(cache());
+    ASSERT_EQ(good.size(), size_t(10 + 1380 * 5));
+    auto withInt = [&](size_t at, int32_t v) {
+        std::string b = good;
+        for (int i = 0; i < 4; ++i)
+            b[at + size_t(i)] = char((uint32_t(v) >> (8 * i)) & 0xff);
+        return b;
+    };
+    std::string flipped = good;
+    flipped[1] ^= 0x01;
+    const size_t objectChildren = 10 + 4 + 32; // the first record's child count
+    struct {
+        const char *what;
+        std::string bytes;
+    } cases[] = {
+        {"top count lowered", withInt(6, 0)},
+        {"top count negative", withInt(6, -5)},
+        {"child count lowered", withInt(objectChildren, 1)},
+        {"magic flipped", flipped},
+        {"cut to 3 bytes", good.substr(0, 3)},
+        {"empty", ""},
+        {"bytes after the records", good + std::string(1380, '\0')},
+    };
+    for (auto &c : cases) {
+        writeFile(cache(), c.bytes);
+        msgs->clear();
+        start();
+        EXPECT_EQ(msgs->texts("error"), QStringList{"Stream read error"}) << c.what;
+        EXPECT_FALSE(QFile::exists(cache())) << c.what;
+        EXPECT_EQ(Hierarchy->ClassView->topLevelItemCount(), 0) << c.what;
+        stop();
+        msgs->clear();
+        start();
+        EXPECT_TRUE(msgs->texts("error").isEmpty()) << c.what;
+        EXPECT_EQ(Hierarchy->ClassTree.Count(), 5) << c.what;
+        EXPECT_EQ(readFile(cache()), good) << c.what;
+        stop();
+    }
+}
+
+// A settings folder that takes no write (full) is said once per file, and start-up goes on: the
+// tree is loaded or built in memory and the files of the last run reopen.
+TEST_F(ClassCache, SettingsFolderThatCannotBeWrittenDoesNotStopStartUp)
+{
+    const QString actor = game + "/Engine/Classes/Actor.vsc";
+    start();
+    stop();
+    writeFile(tolmDir() + "/FileList.tolm", actor.toStdString() + "\r\n");
+    for (bool withCache : {true, false}) {
+        if (!withCache)
+            QFile::remove(cache());
+        msgs->clear();
+        {
+            WriteLimit full(0);
+            start();
+        }
+        const QStringList errors = msgs->texts("error");
+        ASSERT_EQ(errors.size(), withCache ? 1 : 2) << errors.join("|").toStdString();
+        EXPECT_TRUE(errors[0].contains("EditPackages.tolm")) << errors[0].toStdString();
+        if (!withCache) {
+            EXPECT_TRUE(errors[1].contains("ClassHierarchy.tolm")) << errors[1].toStdString();
+        }
+        EXPECT_EQ(Hierarchy->ClassTree.Count(), 5) << withCache;
+        EXPECT_GT(Hierarchy->ClassView->topLevelItemCount(), 0) << withCache;
+        ASSERT_EQ(Main->EditorList().size(), 1u) << withCache;
+        EXPECT_FALSE(Loading->isVisible());
+        stop();
+    }
 }
 
 // A compiled package whose name is not valid UTF-8 is listed, shown as Latin-1, with its

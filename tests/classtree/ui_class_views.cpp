@@ -19,6 +19,8 @@
 #include <QKeyEvent>
 #include <QTreeWidget>
 
+#include <sys/stat.h>
+
 namespace {
 
 class ClassViews : public ShellFixture {
@@ -103,15 +105,15 @@ TEST_F(ClassViews, ChangedPackagesRebuildAndRemoveTheOldCacheFirst)
     start();
     stop();
     writeFile(system + "/Brakmoor.ini", "EditPackages=Core\r\nEditPackages=Engine\r\nEditPackages=Game\r\n");
-    // A source that cannot be read makes the rebuild fail.
-    QFile::link(game + "/Game/Classes/Gone.vsc", game + "/Game/Classes/Broken.vsc");
+    // A source that cannot be read keeps the rebuild from writing a cache.
+    QFile::link("/proc/self/mem", game + "/Game/Classes/Locked.vsc");
     start();
     EXPECT_FALSE(QFile::exists(tolmDir() + "/ClassHierarchy.tolm"));
     EXPECT_EQ(readFile(tolmDir() + "/EditPackages.tolm"), "Core\r\nEngine\r\nGame\r\n");
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    EXPECT_FALSE(msgs->texts("error").isEmpty());
+    EXPECT_EQ(Hierarchy->ClassTree.Count(), 6);
     stop();
-    QFile::remove(game + "/Game/Classes/Broken.vsc");
+    QFile::remove(game + "/Game/Classes/Locked.vsc");
     start(); // the list is unchanged but the cache is missing: rebuild
     EXPECT_TRUE(OutputLog->Lines().contains("Parsing Game.Hero.vsc"));
     EXPECT_EQ(Hierarchy->ClassTree.Count(), 6);
@@ -274,20 +276,41 @@ TEST_F(ClassViews, PackageViewSortsEveryLevelAndKeepsItsContentForAnEmptyModel)
     EXPECT_EQ(tops(pv), (QStringList{"alpha", "zeta"}));
 }
 
-TEST_F(ClassViews, FailedMenuRebuildUndoesHourglassAndSplash)
+// Entries named like sources that are none (a link that leads nowhere, a link loop, a FIFO, a
+// folder) are left out as folders are; a regular file that cannot be read is named in the log
+// and left out. Either way the other classes are built and shown; only a tree without an
+// unreadable source is cached, so the next start tries it again.
+TEST_F(ClassViews, EntriesThatAreNoReadableSourceNeverEmptyTheTree)
 {
     start();
-    ASSERT_TRUE(msgs->texts("error").isEmpty());
-    // A source that is listed but cannot be read ends the rebuild with an error.
-    QFile::link(game + "/Core/Classes/Gone.vsc", game + "/Core/Classes/Broken.vsc");
+    Hierarchy->ActorsOnly->setChecked(false);
+    const QString dir = game + "/Core/Classes/";
+    QFile::link(dir + "Gone.vsc", dir + "Dangling.vsc");
+    QFile::link(dir + "Loop.vsc", dir + "Loop.vsc");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir + "Pipe.vsc").constData(), 0644), 0);
+    QDir().mkpath(dir + "Folder.vsc");
+    // Read fails on this regular file for any user, root included (nothing is mapped at 0).
+    QFile::link("/proc/self/mem", dir + "Locked.vsc");
+    const qsizetype before = OutputLog->Lines().size();
     Main->RebuildClassTree1Click();
-    EXPECT_FALSE(msgs->texts("error").isEmpty());
+    const QStringList log = OutputLog->Lines().mid(before);
+    EXPECT_TRUE(msgs->texts("error").isEmpty()) << msgs->texts("error").join("|").toStdString();
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_FALSE(Loading->isVisible());
-    // The next rebuild is not refused as if the failed one were still under way.
-    QFile::remove(game + "/Core/Classes/Broken.vsc");
+    EXPECT_EQ(Hierarchy->ClassTree.Count(), 5);
+    EXPECT_EQ(tops(Hierarchy->ClassView), QStringList{"Object"});
+    for (const char *none : {"Dangling", "Loop", "Pipe", "Folder"})
+        EXPECT_FALSE(log.contains(QString("Parsing Core.%1.vsc").arg(none))) << none;
+    const qsizetype locked = log.indexOf("Parsing Core.Locked.vsc");
+    ASSERT_GE(locked, 0);
+    EXPECT_TRUE(log[locked + 1].startsWith("Cannot read file " + dir + "Locked.vsc"))
+        << log[locked + 1].toStdString();
+    EXPECT_FALSE(QFile::exists(tolmDir() + "/ClassHierarchy.tolm"));
+
+    QFile::remove(dir + "Locked.vsc");
     Main->RebuildClassTree1Click();
     EXPECT_EQ(Hierarchy->ClassTree.Count(), 5);
+    EXPECT_EQ(QFile(tolmDir() + "/ClassHierarchy.tolm").size(), 10 + 1380 * 5);
 }
 
 TEST_F(ClassViews, ReparseMovesTheClassAndRewritesTheCache)

@@ -1,0 +1,402 @@
+#include "platform/SourceReader.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace SourceReader {
+namespace {
+
+// Read-only, and a FIFO that slips in between the look and the open must not block it.
+constexpr int ReadFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
+
+bool sameExtension(std::string_view name, std::string_view ext)
+{
+    const size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || name.size() - dot - 1 != ext.size())
+        return false;
+    for (size_t i = 0; i < ext.size(); ++i) {
+        unsigned char a = (unsigned char)name[dot + 1 + i], b = (unsigned char)ext[i];
+        if (a >= 'a' && a <= 'z')
+            a = (unsigned char)(a - 32);
+        if (b >= 'a' && b <= 'z')
+            b = (unsigned char)(b - 32);
+        if (a != b)
+            return false;
+    }
+    return true;
+}
+
+struct Entry {
+    std::string name;
+    unsigned char type; // d_type
+};
+
+// The visible entries of the open folder with the extension, in byte order of their names.
+std::vector<Entry> listFolder(int dfd, const std::string &ext)
+{
+    std::vector<Entry> out;
+    const int own = ::fcntl(dfd, F_DUPFD_CLOEXEC, 0);
+    DIR *d = own >= 0 ? ::fdopendir(own) : nullptr;
+    if (!d) {
+        if (own >= 0)
+            ::close(own);
+        return out;
+    }
+    while (struct dirent *e = ::readdir(d)) {
+        if (e->d_name[0] == '.') // hidden, and the folder's own entries
+            continue;
+        if (e->d_type == DT_DIR || !sameExtension(e->d_name, ext))
+            continue;
+        out.push_back({e->d_name, e->d_type});
+    }
+    ::closedir(d);
+    std::sort(out.begin(), out.end(), [](const Entry &a, const Entry &b) { return a.name < b.name; });
+    return out;
+}
+
+// Whether an entry can be a source at all; an entry of unknown kind or a link is looked at.
+bool maybeSource(int dfd, const Entry &e)
+{
+    switch (e.type) {
+    case DT_REG:
+        return true;
+    case DT_LNK:
+    case DT_UNKNOWN: {
+        struct stat st;
+        return ::fstatat(dfd, e.name.c_str(), &st, 0) == 0 && S_ISREG(st.st_mode);
+    }
+    default:
+        return false;
+    }
+}
+
+// Reads up to want bytes at the end of out; false on a read error (errno set).
+bool readSome(int fd, std::string &out, size_t want, bool &eof)
+{
+    const size_t at = out.size();
+    out.resize(at + want);
+    size_t got = 0;
+    eof = false;
+    while (got < want) {
+        const ssize_t n = ::read(fd, out.data() + at + got, want - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            out.resize(at + got);
+            return false;
+        }
+        if (n == 0) {
+            eof = true;
+            break;
+        }
+        got += size_t(n);
+    }
+    out.resize(at + got);
+    return true;
+}
+
+} // namespace
+
+File::File(File &&o) noexcept
+    : folder(o.folder), name(std::move(o.name)), error(o.error), head(std::move(o.head)),
+      atEnd(o.atEnd), fd_(o.fd_)
+{
+    o.fd_ = -1;
+}
+
+File &File::operator=(File &&o) noexcept
+{
+    if (this != &o) {
+        close();
+        folder = o.folder;
+        name = std::move(o.name);
+        error = o.error;
+        head = std::move(o.head);
+        atEnd = o.atEnd;
+        fd_ = o.fd_;
+        o.fd_ = -1;
+    }
+    return *this;
+}
+
+File::~File()
+{
+    close();
+}
+
+void File::close()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+}
+
+// Takes fd over: checks that it is a regular file and reads the first block.
+bool File::readFirst(int fd)
+{
+    close();
+    head.clear();
+    error = 0;
+    atEnd = true;
+    if (fd < 0) {
+        error = errno;
+        return false;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        error = errno;
+        ::close(fd);
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error = S_ISDIR(st.st_mode) ? EISDIR : ENODEV;
+        ::close(fd);
+        return false;
+    }
+    // Read into a buffer of the thread's own and keep only what came: most sources are far
+    // smaller than a block.
+    thread_local std::string block;
+    block.clear();
+    bool eof = false;
+    if (!readSome(fd, block, Reader::FirstBlock, eof)) {
+        error = errno;
+        ::close(fd);
+        return false;
+    }
+    head.assign(block.data(), block.size());
+    atEnd = eof;
+    if (eof)
+        ::close(fd);
+    else
+        fd_ = fd;
+    return true;
+}
+
+bool File::open(const std::string &path)
+{
+    return readFirst(::open(path.c_str(), ReadFlags));
+}
+
+bool File::more(std::string &out)
+{
+    if (atEnd || fd_ < 0)
+        return false;
+    bool eof = false;
+    const size_t before = out.size();
+    if (!readSome(fd_, out, Reader::Block, eof)) {
+        error = errno;
+        eof = true;
+    }
+    if (eof) {
+        atEnd = true;
+        close();
+    }
+    return out.size() > before;
+}
+
+// The reads run on a few threads ahead of the consumer: a cold disk answers many requests at
+// once about as fast as one, and a warm one copies in parallel. Each worker takes the oldest
+// entry not yet taken, or lists the next folder when the entries run short; the consumer takes
+// them strictly in order. At most Window entries are taken and not yet consumed, so memory and
+// open files stay bounded however large the game.
+struct Reader::Impl {
+    static constexpr size_t Window = 256;
+
+    struct Slot {
+        size_t folder;
+        Entry entry;
+        bool done = false;
+        bool skip = false; // no source after all
+        File file;
+    };
+
+    std::vector<std::string> folders;
+    std::string ext;
+    std::vector<int> folderFd;      // open while entries of that folder are still to be read
+    std::vector<size_t> folderLeft; // entries of the folder not yet read
+
+    std::mutex m;
+    std::condition_variable wake;   // workers: work or room appeared, or stop
+    std::condition_variable ready;  // consumer: the front entry is done, or the end is known
+    std::deque<Slot> slots;         // in order; slot k has sequence number base + k
+    size_t base = 0;                // entries consumed so far
+    size_t taken = 0;               // sequence number of the next entry to read
+    size_t listed = 0;              // folders listed (or being listed)
+    bool listing = false;
+    bool stop = false;
+    size_t idleWorkers = 0;
+    bool consumerWaiting = false;
+    std::vector<std::thread> workers;
+    static constexpr size_t Batch = 8;
+    // Entries done and moved out of the shared queue in one go, taken by the consumer in order.
+    std::deque<Slot> ready_;
+
+    bool allListed() const { return listed == folders.size() && !listing; }
+
+    // One piece of work, if any is due; called with the lock held, which it drops while the work
+    // runs. False when there was nothing to do. Entries are taken a few at a time, so the lock is
+    // not handed back and forth for every small file.
+    bool step(std::unique_lock<std::mutex> &lock)
+    {
+        const size_t end = std::min(base + slots.size(), base + Window);
+        if (taken < end) {
+            const size_t first = taken;
+            const size_t count = std::min(Batch, end - taken);
+            taken += count;
+            Slot *batch[Batch];
+            for (size_t i = 0; i < count; ++i)
+                batch[i] = &slots[first + i - base];
+            lock.unlock();
+            for (size_t i = 0; i < count; ++i) {
+                Slot &slot = *batch[i];
+                const int dfd = folderFd[slot.folder];
+                slot.skip = !maybeSource(dfd, slot.entry);
+                if (!slot.skip) {
+                    const int fd = ::openat(dfd, slot.entry.name.c_str(), ReadFlags);
+                    // Gone since it was listed, or replaced by what is no regular file.
+                    slot.skip = !slot.file.readFirst(fd) &&
+                                (slot.file.error == ENOENT || slot.file.error == ENODEV ||
+                                 slot.file.error == EISDIR);
+                }
+            }
+            lock.lock();
+            for (size_t i = 0; i < count; ++i) {
+                Slot &slot = *batch[i];
+                slot.done = true;
+                if (--folderLeft[slot.folder] == 0) {
+                    ::close(folderFd[slot.folder]);
+                    folderFd[slot.folder] = -1;
+                }
+            }
+            if (first == base && consumerWaiting)
+                ready.notify_one();
+            return true;
+        }
+        // List ahead only while few entries wait to be read.
+        if (!listing && listed < folders.size() && base + slots.size() - taken < Window) {
+            const size_t f = listed++;
+            listing = true;
+            lock.unlock();
+            const int dfd = ::open(folders[f].c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            std::vector<Entry> entries;
+            if (dfd >= 0)
+                entries = listFolder(dfd, ext);
+            lock.lock();
+            listing = false;
+            folderLeft[f] = entries.size();
+            if (entries.empty()) {
+                if (dfd >= 0)
+                    ::close(dfd);
+            } else {
+                folderFd[f] = dfd;
+            }
+            for (Entry &e : entries)
+                slots.push_back({f, std::move(e), false, false, File()});
+            if (idleWorkers)
+                wake.notify_all();
+            if (consumerWaiting)
+                ready.notify_one();
+            return true;
+        }
+        return false;
+    }
+
+    void work()
+    {
+        std::unique_lock<std::mutex> lock(m);
+        while (!stop) {
+            if (!step(lock)) {
+                ++idleWorkers;
+                wake.wait(lock);
+                --idleWorkers;
+            }
+        }
+    }
+};
+
+Reader::Reader(std::vector<std::string> folders, std::string ext) : d_(new Impl)
+{
+    d_->folders = std::move(folders);
+    d_->ext = std::move(ext);
+    d_->folderFd.assign(d_->folders.size(), -1);
+    d_->folderLeft.assign(d_->folders.size(), 0);
+    if (d_->folders.empty())
+        return;
+    const unsigned n = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    try {
+        for (unsigned i = 0; i < n; ++i)
+            d_->workers.emplace_back([this] { d_->work(); });
+    } catch (const std::system_error &) {
+        // Fewer threads, or none: the consumer reads what no worker takes.
+    }
+}
+
+Reader::~Reader()
+{
+    {
+        std::lock_guard<std::mutex> lock(d_->m);
+        d_->stop = true;
+    }
+    d_->wake.notify_all();
+    for (std::thread &t : d_->workers)
+        t.join();
+    for (int fd : d_->folderFd)
+        if (fd >= 0)
+            ::close(fd);
+    delete d_;
+}
+
+bool Reader::next(File &out)
+{
+    Impl &d = *d_;
+    for (;;) {
+        while (!d.ready_.empty()) {
+            Impl::Slot slot = std::move(d.ready_.front());
+            d.ready_.pop_front();
+            if (slot.skip)
+                continue;
+            out = std::move(slot.file);
+            out.folder = slot.folder;
+            out.name = std::move(slot.entry.name);
+            return true;
+        }
+        std::unique_lock<std::mutex> lock(d.m);
+        for (;;) {
+            // Every entry done at the front, in one go.
+            size_t n = 0;
+            while (n < d.slots.size() && d.slots[n].done)
+                ++n;
+            if (n > 0) {
+                for (size_t i = 0; i < n; ++i) {
+                    d.ready_.push_back(std::move(d.slots.front()));
+                    d.slots.pop_front();
+                }
+                d.base += n;
+                if (d.idleWorkers)
+                    d.wake.notify_all(); // room in the window
+                break;
+            }
+            if (d.slots.empty() && d.allListed())
+                return false;
+            // Without workers the consumer reads for itself; with them it keeps to its own work.
+            if (!d.workers.empty() || !d.step(lock)) {
+                d.consumerWaiting = true;
+                d.ready.wait(lock);
+                d.consumerWaiting = false;
+            }
+        }
+    }
+}
+
+} // namespace SourceReader
