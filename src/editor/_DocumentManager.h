@@ -8,6 +8,7 @@
 // tabs and Window menu, which the main window builds.
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -77,6 +78,10 @@ private:
     QString pathOf(const QString &name) const;
     int tabRows() const;
     int tabOf(TEditor *e) const;
+    TEditor *newEditor(const QString &fileName, bool reopening);
+    void showEditor(TEditor *e, bool firstEditor, int slot, bool activate = true);
+    int cascadeSlot() const;
+    void reopenFiles(const QStringList &names, bool &missing);
     bool writeEditor(TEditor *e, const QString &caption);
     void afterWrite(TEditor *e);
     TEditor *editorToSave(bool &ok);
