@@ -384,10 +384,32 @@ void TDocumentManager::FileOpen1Execute()
         OpenFile(name);
 }
 
+// A file that is no longer as the editor last read or wrote it (its size or last-write time
+// differ) was changed outside: it is overwritten only when the user says so. A file removed
+// outside loses nothing by the write, and what is no file is reported by the write.
+bool TDocumentManager::overwriteConfirmed(TEditor *e, const QString &caption)
+{
+    if (!sameDocument(caption, e->Caption()))
+        return true;
+    const QString path = pathOf(caption);
+    if (!FileSystem::isFile(path) ||
+        (GetFileSize(path) == e->KnownFileSize && FileWriteTime(path) == e->KnownFileTime))
+        return true;
+    // The watch would ask to reload while this question is open.
+    e->DirMon->stop();
+    const bool yes = UserMessages::instance().askYesNo(
+                         baseName(caption) + " has been changed outside of Tolm. Overwrite it?") ==
+                     UserMessages::Yes;
+    e->StartWatch();
+    return yes;
+}
+
 bool TDocumentManager::SaveEditor(TEditor *editor)
 {
     if (!editor || !editor->Source->isModified() || editor->Source->isReadOnly())
         return true;
+    if (!overwriteConfirmed(editor, editor->Caption()))
+        return false;
     if (!writeEditor(editor, editor->Caption()))
         return false;
     afterWrite(editor);
@@ -442,7 +464,7 @@ bool TDocumentManager::saveEditorAs(TEditor *e)
             return false;
         }
     // Save As always writes, also a text without changes.
-    if (!writeEditor(e, name))
+    if (!overwriteConfirmed(e, name) || !writeEditor(e, name))
         return false;
     e->SetCaption(name);
     const int tab = tabOf(e);

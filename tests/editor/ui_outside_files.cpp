@@ -6,9 +6,12 @@
 #include "editor/_Editor.h"
 #include "platform/TextComponent.h"
 
+#include <QDir>
 #include <QFile>
 #include <QMdiArea>
 #include <QTabBar>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -81,6 +84,73 @@ TEST_F(OutsideFiles, ReopeningActivatesOnlyTheFrontEditor)
     }
     EXPECT_GE(front->ClassIndex, 0);
     EXPECT_TRUE(msgs->shown.empty()) << (msgs->shown.empty() ? "" : msgs->shown[0].text.toStdString());
+}
+
+// A checkout that removes the class folder and copies it back with a change: the editor still
+// sees what happens to its file afterwards.
+TEST_F(OutsideFiles, AReCreatedFolderIsStillWatched)
+{
+    writeFile(classes + "/Foo.vsc", "class Foo extends Object;\r\n");
+    startShell();
+    TEditor *e = Main->OpenFile(classes + "/Foo.vsc");
+    ASSERT_NE(e, nullptr);
+    e->Source->setCursorPosition(1, 0);
+    e->Source->insert("// mine\n");
+    msgs->answers = {UserMessages::No};
+    ASSERT_TRUE(QDir(classes).removeRecursively());
+    writeFile(classes + "/Foo.vsc", "class Foo extends Object;\r\nvar int Theirs;\r\n");
+    EXPECT_TRUE(waitFor([&] { return msgs->texts("yesno").size() == 1; }));
+    EXPECT_EQ(msgs->texts("yesno").value(0), "Foo.vsc has been changed outside of Tolm, reload?");
+    // Made read-only outside, as a checkout of a locked file leaves it.
+    ASSERT_EQ(::chmod(QFile::encodeName(classes + "/Foo.vsc").constData(), 0444), 0);
+    EXPECT_TRUE(waitFor([&] { return e->PanelText(1) == "Not Checked-Out"; }));
+    EXPECT_TRUE(e->Source->isReadOnly());
+    EXPECT_TRUE(Main->FileSaveItemClick() == false);
+    EXPECT_EQ(readFile(classes + "/Foo.vsc"), "class Foo extends Object;\r\nvar int Theirs;\r\n");
+}
+
+// Before every save the file's size and date are compared with those the editor knows; a file
+// changed outside is overwritten only when the user says so.
+TEST_F(OutsideFiles, ASaveAsksBeforeItOverwritesAnOutsideChange)
+{
+    writeFile(classes + "/Foo.vsc", "class Foo extends Object;\n");
+    startShell();
+    TEditor *e = Main->OpenFile(classes + "/Foo.vsc");
+    ASSERT_NE(e, nullptr);
+    e->Source->setCursorPosition(0, 0);
+    e->Source->insert("// mine\n");
+    // Changed outside while the editor does not hear of it.
+    e->DirMon->stop();
+    writeFile(classes + "/Foo.vsc", "class Foo extends Actor;\n");
+    const std::string theirs = readFile(classes + "/Foo.vsc");
+
+    msgs->answers = {UserMessages::No};
+    EXPECT_FALSE(Main->SaveEditor(e));
+    EXPECT_EQ(msgs->texts("yesno"), QStringList{"Foo.vsc has been changed outside of Tolm. Overwrite it?"});
+    EXPECT_EQ(readFile(classes + "/Foo.vsc"), theirs);
+    EXPECT_FALSE(QFile::exists(classes + "/Foo.~vsc")); // no backup, no write
+    EXPECT_TRUE(e->Source->isModified());
+    EXPECT_EQ(e->PanelText(2), "Modified");
+    EXPECT_TRUE(e->DirMon->isRunning());
+    // Save All and Save As onto its own name ask as well.
+    msgs->clear();
+    msgs->answers = {UserMessages::No};
+    EXPECT_FALSE(Main->SaveAll1Click());
+    EXPECT_EQ(msgs->texts("yesno").size(), 1);
+    EXPECT_EQ(readFile(classes + "/Foo.vsc"), theirs);
+
+    msgs->clear();
+    msgs->answers = {UserMessages::Yes};
+    EXPECT_TRUE(Main->FileSaveItemClick());
+    EXPECT_EQ(msgs->texts("yesno").size(), 1);
+    EXPECT_EQ(readFile(classes + "/Foo.vsc"), "// mine\nclass Foo extends Object;\n");
+    EXPECT_EQ(readFile(classes + "/Foo.~vsc"), theirs);
+    EXPECT_FALSE(e->Source->isModified());
+    // What the program wrote itself is known: the next save asks nothing.
+    msgs->clear();
+    e->Source->insert("x");
+    EXPECT_TRUE(Main->SaveEditor(e));
+    EXPECT_TRUE(msgs->texts("yesno").isEmpty());
 }
 
 } // namespace
