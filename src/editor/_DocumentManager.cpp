@@ -620,6 +620,7 @@ void TDocumentManager::reopenFiles(const QStringList &names, bool &missing)
     sincePaint.start();
     const auto paintNowAndThen = [&] {
         if (painting && sincePaint.elapsed() >= kReopenPaintMs) {
+            // What the new editors posted is delivered: each post searches the whole queue.
             QCoreApplication::sendPostedEvents();
             main_->setUpdatesEnabled(true);
             main_->repaint();
