@@ -16,12 +16,15 @@
 #include "shell/_Prefs.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMenu>
 #include <QPointer>
 #include <QScopedValueRollback>
+#include <QSet>
 #include <QScopeGuard>
 #include <QStyle>
 #include <QTabBar>
@@ -31,6 +34,9 @@
 using namespace EditorLogic;
 
 namespace {
+
+// While many files reopen, the main window is painted at least this often.
+constexpr qint64 kReopenPaintMs = 100;
 
 const char *const kFileFilter =
     "VeltorScript Source (*.vsc);;C++ Source Files (*.cpp);;C++ Header Files (*.h);;"
@@ -258,6 +264,27 @@ TEditor *TDocumentManager::OpenFile(const QString &fileName)
             ActivateEditor(e);
             return e;
         }
+    const bool firstEditor = EditorList.empty();
+    TEditor *e = newEditor(fileName, false);
+    if (!e)
+        return nullptr;
+    showEditor(e, firstEditor, cascadeSlot());
+    e->Source->setFocus();
+    e->RefreshInspector();
+    e->FormActivate();
+    return e;
+}
+
+int TDocumentManager::cascadeSlot() const
+{
+    return int(main_->MdiArea->subWindowList().size() - 1) % 8;
+}
+
+// The editor for a file that no editor shows: in the editor area (not shown yet), with its file
+// tab, class position, status and folder watch; null when the open failed, which the user has
+// been told. While files reopen, the tab panel's height is fitted once after them all.
+TEditor *TDocumentManager::newEditor(const QString &fileName, bool reopening)
+{
     const QString path = pathOf(fileName);
     const bool onDisk = FileSystem::exists(path);
     // A FIFO or a device would block the read; a folder has no text.
@@ -281,7 +308,7 @@ TEditor *TDocumentManager::OpenFile(const QString &fileName)
         SyntaxScheme s;
         if (!loadSchemeFile(scheme, s)) {
             lock.dismiss();
-            restoreUpdates();
+            main_->setUpdatesEnabled(true);
             UserMessages::instance().showError(schemeReadError(scheme));
             return nullptr;
         }
@@ -291,7 +318,7 @@ TEditor *TDocumentManager::OpenFile(const QString &fileName)
         QString error;
         if (!editor->LoadText(path, &error)) {
             lock.dismiss();
-            restoreUpdates();
+            main_->setUpdatesEnabled(true);
             UserMessages::instance().showError(error);
             return nullptr;
         }
@@ -300,46 +327,56 @@ TEditor *TDocumentManager::OpenFile(const QString &fileName)
     QMdiArea *area = main_->MdiArea;
     QTabBar *tabs = main_->FileTabs;
     TEditor *e = editor.release();
-    const bool firstEditor = EditorList.empty();
     EditorList.insert(EditorList.begin(), e);
-    area->addSubWindow(e);
-    const int rowsBefore = tabRows();
+    // Held on its own, an editor is passed over when the main window's drawing is let go and
+    // held again while more files reopen.
+    if (reopening)
+        e->setUpdatesEnabled(false);
+    // The area restacks a new window against every window it holds, at a cost that grows with
+    // the square of their number, unless the new one stays on top: it joins as one and becomes
+    // an ordinary window at once.
+    const Qt::WindowFlags flags = e->windowFlags();
+    area->addSubWindow(e, flags | Qt::WindowStaysOnTopHint);
+    e->setWindowFlags(flags);
+    const int rowsBefore = reopening ? 0 : tabRows();
     {
         const QSignalBlocker block(tabs);
         const int tab = tabs->addTab(baseName(fileName));
         tabs->setTabData(tab, QVariant::fromValue<void *>(e));
         tabs->setCurrentIndex(tab);
     }
-    if (tabRows() != rowsBefore)
+    if (!reopening && tabRows() != rowsBefore)
         UpdateFileTabsHeight();
-    {
-        const QScopedValueRollback<bool> activating(activating_, true);
-        TEditor::ProgramStateChange = true;
-        if (main_->MaximizeChildren && firstEditor) {
-            e->showMaximized();
-        } else {
-            // The frame places a new child; its size is a good part of the editor area.
-            if (area->width() > 200 && area->height() > 150)
-                e->resize(area->width() * 3 / 4, area->height() * 3 / 4);
-            e->show();
-            // New children cascade from the top left, so each one opens in reach.
-            const int k = int(area->subWindowList().size() - 1) % 8;
-            const int step = e->style()->pixelMetric(QStyle::PM_TitleBarHeight) + 4;
-            e->move(k * step, k * step);
-        }
-        area->setActiveSubWindow(e);
-        TEditor::ProgramStateChange = false;
-    }
-    e->Source->setFocus();
 
     e->ClassIndex = EditorClassModel::FindClassByFile(fileName);
     QString output;
     e->SourceControlCommand(fileName, "GET_STATUS", QString(), output);
-    e->RefreshInspector();
     e->StartWatch();
     e->NoteFileState();
-    e->FormActivate();
     return e;
+}
+
+// Shows a new editor: maximized when it is the only one and editors were last maximized, else
+// at a good part of the area's size, cascading from the top left. activate: it becomes the
+// active editor.
+void TDocumentManager::showEditor(TEditor *e, bool firstEditor, int slot, bool activate)
+{
+    QMdiArea *area = main_->MdiArea;
+    const QScopedValueRollback<bool> activating(activating_, true);
+    TEditor::ProgramStateChange = true;
+    if (main_->MaximizeChildren && firstEditor) {
+        e->showMaximized();
+    } else {
+        if (area->width() > 200 && area->height() > 150)
+            e->resize(area->width() * 3 / 4, area->height() * 3 / 4);
+        e->show();
+        // New children cascade from the top left, so each one opens in reach.
+        const int step = e->style()->pixelMetric(QStyle::PM_TitleBarHeight) + 4;
+        e->move(slot * step, slot * step);
+    }
+    if (activate)
+        area->setActiveSubWindow(e);
+    TEditor::ProgramStateChange = false;
 }
 
 void TDocumentManager::FileNew1Execute()
@@ -354,10 +391,32 @@ void TDocumentManager::FileOpen1Execute()
         OpenFile(name);
 }
 
+// A file that is no longer as the editor last read or wrote it (its size or last-write time
+// differ) was changed outside: it is overwritten only when the user says so. A file removed
+// outside loses nothing by the write, and what is no file is reported by the write.
+bool TDocumentManager::overwriteConfirmed(TEditor *e, const QString &caption)
+{
+    if (!sameDocument(caption, e->Caption()))
+        return true;
+    const QString path = pathOf(caption);
+    if (!FileSystem::isFile(path) ||
+        (GetFileSize(path) == e->KnownFileSize && FileWriteTime(path) == e->KnownFileTime))
+        return true;
+    // The watch would ask to reload while this question is open.
+    e->DirMon->stop();
+    const bool yes = UserMessages::instance().askYesNo(
+                         baseName(caption) + " has been changed outside of Tolm. Overwrite it?") ==
+                     UserMessages::Yes;
+    e->StartWatch();
+    return yes;
+}
+
 bool TDocumentManager::SaveEditor(TEditor *editor)
 {
     if (!editor || !editor->Source->isModified() || editor->Source->isReadOnly())
         return true;
+    if (!overwriteConfirmed(editor, editor->Caption()))
+        return false;
     if (!writeEditor(editor, editor->Caption()))
         return false;
     afterWrite(editor);
@@ -412,7 +471,7 @@ bool TDocumentManager::saveEditorAs(TEditor *e)
             return false;
         }
     // Save As always writes, also a text without changes.
-    if (!writeEditor(e, name))
+    if (!overwriteConfirmed(e, name) || !writeEditor(e, name))
         return false;
     e->SetCaption(name);
     const int tab = tabOf(e);
@@ -547,16 +606,88 @@ void TDocumentManager::ReloadFileList()
         if (!FileSystem::readFile(path, bytes))
             throw EFileError(("Cannot open file \"" + path + "\".").toStdString());
         bool missing = false;
-        for (const QString &name : readFileList(bytes)) {
-            if (FileSystem::isFile(pathOf(name)))
-                OpenFile(name);
-            else
-                missing = true;
-        }
+        reopenFiles(readFileList(bytes), missing);
         if (missing)
             UserMessages::instance().showMessage("Not all files could be reloaded.");
     }
     FileListReloaded = true;
+}
+
+// Opens the files as OpenFile would one after the other, in a time that grows with their
+// number only. The main window's drawing is held once for all of them: letting it go visits
+// every editor opened so far. The editors are shown, and the front one activated, once all are
+// in, as each activation visits every other editor; and the file tabs are laid out once. The
+// window is painted now and then meanwhile, so that it does not look frozen.
+void TDocumentManager::reopenFiles(const QStringList &names, bool &missing)
+{
+    const bool painting = main_->updatesEnabled();
+    const auto restore = qScopeGuard([this, painting] { main_->setUpdatesEnabled(painting); });
+    QTabBar *tabs = main_->FileTabs;
+    const bool tabsShown = !tabs->isHidden();
+    tabs->hide();
+    const auto showTabs = qScopeGuard([tabs, tabsShown] { tabs->setVisible(tabsShown); });
+    QElapsedTimer sincePaint;
+    sincePaint.start();
+    const auto paintNowAndThen = [&] {
+        if (painting && sincePaint.elapsed() >= kReopenPaintMs) {
+            // What the new editors posted is delivered: each post searches the whole queue.
+            QCoreApplication::sendPostedEvents();
+            main_->setUpdatesEnabled(true);
+            main_->repaint();
+            main_->setUpdatesEnabled(false);
+            sincePaint.start();
+        }
+    };
+    struct Opened {
+        QPointer<TEditor> editor;
+        bool first;
+        int slot;
+    };
+    std::vector<Opened> opened;
+    QSet<QString> open; // the captions shown, case folded
+    for (TEditor *e : EditorList)
+        open.insert(e->Caption().toCaseFolded());
+    for (const QString &name : names) {
+        // An error box on the way lets the window paint; it is held again here.
+        main_->setUpdatesEnabled(false);
+        if (!FileSystem::isFile(pathOf(name))) {
+            missing = true;
+        } else if (open.contains(name.toCaseFolded())) {
+            for (TEditor *e : EditorList)
+                if (sameDocument(e->Caption(), name)) {
+                    activateInList(EditorList, e);
+                    break;
+                }
+        } else {
+            const bool first = EditorList.empty();
+            if (TEditor *e = newEditor(name, true)) {
+                open.insert(name.toCaseFolded());
+                opened.push_back({e, first, cascadeSlot()});
+            }
+        }
+        paintNowAndThen();
+    }
+    if (opened.empty())
+        return;
+    for (const Opened &o : opened) {
+        if (!o.editor)
+            continue;
+        // Shown disabled, an editor does not take the activation from the others.
+        o.editor->setEnabled(false);
+        showEditor(o.editor, o.first, o.slot, false);
+        o.editor->setEnabled(true);
+        paintNowAndThen();
+    }
+    for (const Opened &o : opened)
+        if (o.editor)
+            o.editor->setUpdatesEnabled(true); // from now on as the main window's
+    tabs->setVisible(tabsShown);
+    UpdateFileTabsHeight();
+    main_->setUpdatesEnabled(painting);
+    if (TEditor *front = ActiveEditor()) {
+        front->RefreshInspector();
+        ActivateEditor(front);
+    }
 }
 
 void TDocumentManager::Visible1Click()

@@ -8,6 +8,7 @@
 // tabs and Window menu, which the main window builds.
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -36,7 +37,8 @@ public:
     bool FileSaveAsItemClick();
     bool SaveAll1Click();
     void CloseAll1Click();
-    // Writes the editor's text when modified and writable; false when the write failed.
+    // Writes the editor's text when modified and writable; false when the write failed or the
+    // user chose not to overwrite a file changed outside.
     bool SaveEditor(TEditor *editor);
     // Closes the editor, asking first when it has unsaved changes; true when it stays open.
     bool CloseEditor(TEditor *editor);
@@ -77,6 +79,11 @@ private:
     QString pathOf(const QString &name) const;
     int tabRows() const;
     int tabOf(TEditor *e) const;
+    TEditor *newEditor(const QString &fileName, bool reopening);
+    void showEditor(TEditor *e, bool firstEditor, int slot, bool activate = true);
+    int cascadeSlot() const;
+    void reopenFiles(const QStringList &names, bool &missing);
+    bool overwriteConfirmed(TEditor *e, const QString &caption);
     bool writeEditor(TEditor *e, const QString &caption);
     void afterWrite(TEditor *e);
     TEditor *editorToSave(bool &ok);

@@ -15,6 +15,9 @@
 #include <unistd.h>
 
 // The process's one inotify descriptor, its reader thread and the watches subscribed to it.
+// A watch follows its folder by name: when the folder is deleted or moved away (a version-control
+// checkout removes and creates folders), the watch waits on the nearest folder above it that
+// exists and comes back to the folder as soon as one of that name is there again.
 class FolderWatchHub {
 public:
     static FolderWatchHub &instance()
@@ -28,31 +31,25 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         if (!ensureStarted())
             return false;
-        const std::string path = AnsiText::pathToBytes(folder);
-        const int wd = inotify_add_watch(fd_, path.c_str(),
-                                         IN_ATTRIB | IN_CLOSE_WRITE | IN_MODIFY | IN_CREATE |
-                                             IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO |
-                                             IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR);
+        Sub sub{w, generation, AnsiText::pathToBytes(folder)};
+        const int wd = addWatch(sub.folder);
         if (wd < 0)
             return false;
-        subs_[wd].push_back({w, generation});
+        subs_[wd].push_back(std::move(sub));
         return true;
     }
 
     void unsubscribe(FolderWatch *w)
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        for (auto it = subs_.begin(); it != subs_.end();) {
-            auto &v = it->second;
-            v.erase(std::remove_if(v.begin(), v.end(), [w](const Sub &s) { return s.watch == w; }),
-                    v.end());
-            if (v.empty()) {
-                // The kernel hands out a new descriptor at the next add, so events still queued
-                // for this one find no subscriber.
-                inotify_rm_watch(fd_, it->first);
-                it = subs_.erase(it);
-            } else {
-                ++it;
+        for (auto *table : {&subs_, &waiting_}) {
+            for (auto it = table->begin(); it != table->end();) {
+                auto &v = it->second;
+                v.erase(std::remove_if(v.begin(), v.end(), [w](const Sub &s) { return s.watch == w; }),
+                        v.end());
+                const int wd = it->first;
+                it = v.empty() ? table->erase(it) : std::next(it);
+                dropIfUnused(wd);
             }
         }
     }
@@ -61,7 +58,9 @@ private:
     struct Sub {
         FolderWatch *watch;
         quint64 generation;
+        std::string folder;
     };
+    using Table = std::map<int, std::vector<Sub>>;
 
     FolderWatchHub() = default;
     ~FolderWatchHub()
@@ -77,6 +76,87 @@ private:
         if (wake_[0] >= 0) {
             ::close(wake_[0]);
             ::close(wake_[1]);
+        }
+    }
+
+    int addWatch(const std::string &folder)
+    {
+        return inotify_add_watch(fd_, folder.c_str(),
+                                 IN_ATTRIB | IN_CLOSE_WRITE | IN_MODIFY | IN_CREATE | IN_DELETE |
+                                     IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF |
+                                     IN_ONLYDIR);
+    }
+
+    // The kernel hands out a new descriptor at the next add, so events still queued for a
+    // removed one find no subscriber.
+    void dropIfUnused(int wd)
+    {
+        if (subs_.find(wd) == subs_.end() && waiting_.find(wd) == waiting_.end())
+            inotify_rm_watch(fd_, wd);
+    }
+
+    static void report(const Sub &s)
+    {
+        // Posted while the lock is held: a watch being destroyed waits for the lock in
+        // unsubscribe, before its QObject part (and its posted events) go away.
+        FolderWatch *w = s.watch;
+        const quint64 g = s.generation;
+        QMetaObject::invokeMethod(w, [w, g] { w->reported(g); }, Qt::QueuedConnection);
+    }
+
+    // Watches the subscriber's folder again, or waits on the nearest folder above it that
+    // exists; a subscriber back on its folder is told, as its files may all have changed.
+    void rearm(Sub sub)
+    {
+        const int wd = addWatch(sub.folder);
+        if (wd >= 0) {
+            report(sub);
+            subs_[wd].push_back(std::move(sub));
+            return;
+        }
+        std::string above = sub.folder;
+        while (!above.empty() && above.back() == '/')
+            above.pop_back();
+        for (;;) {
+            const size_t slash = above.rfind('/');
+            if (slash == std::string::npos)
+                return; // nothing above it can be watched
+            above.resize(slash == 0 ? 1 : slash);
+            const int up = addWatch(above);
+            if (up >= 0) {
+                waiting_[up].push_back(std::move(sub));
+                return;
+            }
+            if (slash == 0)
+                return;
+        }
+    }
+
+    void handle(const struct inotify_event *ev)
+    {
+        const bool gone = ev->mask & (IN_DELETE_SELF | IN_MOVE_SELF | IN_IGNORED);
+        if (auto it = subs_.find(ev->wd); it != subs_.end()) {
+            for (const Sub &s : it->second)
+                report(s);
+            if (gone) {
+                // A folder moved away keeps its descriptor; the watch stays with the name.
+                std::vector<Sub> lost = std::move(it->second);
+                subs_.erase(it);
+                for (Sub &s : lost)
+                    rearm(std::move(s));
+                dropIfUnused(ev->wd);
+            }
+        }
+        // Something changed above a folder that is gone: it may be back.
+        if (auto it = waiting_.find(ev->wd); it != waiting_.end()) {
+            if (!gone && !(ev->mask & (IN_CREATE | IN_MOVED_TO)))
+                return;
+            // Kept until they are re-armed: a folder created meanwhile is not missed.
+            std::vector<Sub> waiting = std::move(it->second);
+            waiting_.erase(it);
+            for (Sub &s : waiting)
+                rearm(std::move(s));
+            dropIfUnused(ev->wd);
         }
     }
 
@@ -112,16 +192,7 @@ private:
             for (ssize_t off = 0; off < n;) {
                 const auto *ev = reinterpret_cast<const struct inotify_event *>(buf + off);
                 off += ssize_t(sizeof(struct inotify_event) + ev->len);
-                auto it = subs_.find(ev->wd);
-                if (it == subs_.end())
-                    continue;
-                for (const Sub &s : it->second) {
-                    // Posted while the lock is held: a watch being destroyed waits for the lock
-                    // in unsubscribe, before its QObject part (and its posted events) go away.
-                    FolderWatch *w = s.watch;
-                    const quint64 g = s.generation;
-                    QMetaObject::invokeMethod(w, [w, g] { w->reported(g); }, Qt::QueuedConnection);
-                }
+                handle(ev);
             }
         }
     }
@@ -131,7 +202,8 @@ private:
     int wake_[2] = {-1, -1};
     std::thread thread_;
     std::atomic<bool> stop_{false};
-    std::map<int, std::vector<Sub>> subs_;
+    Table subs_;    // watching their folder
+    Table waiting_; // their folder gone, watching the nearest folder above it
 };
 
 FolderWatch::FolderWatch(QObject *parent) : QObject(parent)

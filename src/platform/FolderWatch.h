@@ -2,7 +2,8 @@
 // A watch on one folder (not its sub-folders): changes of names, attributes, size and last-write
 // time of any file in it. All watches share one inotify descriptor and one reader thread for
 // the process; a change is handed to the user-interface thread, which reports it 10 ms later,
-// once for all the changes that arrive in between.
+// once for all the changes that arrive in between. A folder deleted or moved away and created
+// again is watched again, and the change reported.
 #include <QObject>
 #include <QString>
 #include <QTimer>

@@ -1,5 +1,6 @@
 #include "platform/TabStrip.h"
 
+#include <QEvent>
 #include <QMouseEvent>
 #include <QStyleOptionTab>
 #include <QStylePainter>
@@ -122,20 +123,24 @@ void TabStrip::resizeEvent(QResizeEvent *e)
     relayout();
 }
 
+void TabStrip::changeEvent(QEvent *e)
+{
+    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange)
+        sizes_.clear();
+    QTabBar::changeEvent(e);
+}
+
+QSize TabStrip::tabSizeHint(int index) const
+{
+    const QString text = tabText(index);
+    auto it = sizes_.constFind(text);
+    if (it == sizes_.cend())
+        it = sizes_.insert(text, QTabBar::tabSizeHint(index));
+    return *it;
+}
+
 void TabStrip::tabLayoutChange()
 {
     QTabBar::tabLayoutChange();
-    relayout();
-}
-
-void TabStrip::tabInserted(int index)
-{
-    QTabBar::tabInserted(index);
-    relayout();
-}
-
-void TabStrip::tabRemoved(int index)
-{
-    QTabBar::tabRemoved(index);
     relayout();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The file-tab strip: a tab bar that can also lay its tabs out in several rows, 24 pixels each,
 // wrapping at its width.
+#include <QHash>
 #include <QTabBar>
 #include <vector>
 
@@ -27,9 +28,9 @@ protected:
     void mouseMoveEvent(QMouseEvent *e) override;
     void mouseReleaseEvent(QMouseEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
+    void changeEvent(QEvent *e) override;
     void tabLayoutChange() override;
-    void tabInserted(int index) override;
-    void tabRemoved(int index) override;
+    QSize tabSizeHint(int index) const override;
 
 private:
     std::vector<QRect> layoutAt(int width, int *rows) const;
@@ -38,4 +39,7 @@ private:
     bool multiLine_ = false;
     std::vector<QRect> rects_;
     int rows_ = 0;
+    // Tab sizes by text, for the font and style in use: the strip lays out every tab again for
+    // each tab added, and measuring the texts is what that costs.
+    mutable QHash<QString, QSize> sizes_;
 };
