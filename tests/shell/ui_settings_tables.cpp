@@ -1,7 +1,7 @@
-// Sections "Main", "Preferences", "EditorOptions" and the window layouts of Tolm.ini, key by key: the
-// empty file gives, the text and order of what a save writes, and values read back into the
-// controls. The expectations are written out here, not taken from the program's tables, so a
-// misspelt key, a changed default or a key moved in a table fails.
+// Sections "Main", "Preferences", "EditorOptions" and the window layouts of Tolm.ini, key by
+// key: the defaults an empty file gives, the text and order of what a save writes, and values
+// read back into the controls. The expectations are written out here, not taken from the
+// program's tables, so a misspelt key, a changed default or a key moved in a table fails.
 #include "ShellFixture.h"
 
 #include "editor/_DocumentManager.h"
