@@ -87,7 +87,7 @@ TEST_F(DocumentManager, OpensAnExistingFileAMissingOneAndTheSamePathInAnotherCas
     TEditor *again = Main->OpenFile((classes + "/FOO.VSC").toUpper());
     EXPECT_EQ(again, e);
     EXPECT_EQ(e->Caption(), classes + "/Foo.vsc"); // the first open's letter case stays
-    EXPECT_EQ(editors(), 2);
+    ASSERT_EQ(editors(), 2);
     EXPECT_EQ(Main->EditorList().front(), e);
     EXPECT_EQ(Main->FileTabs->tabText(Main->FileTabs->currentIndex()), "Foo.vsc");
 
@@ -381,6 +381,7 @@ TEST_F(DocumentManager, TabPanelHeights)
     for (int i = 0; i < 24; ++i)
         Main->FileNew1Execute();
     runEventLoopOnce();
+    ASSERT_FALSE(Main->EditorList().empty());
     EXPECT_EQ(Main->EditorList().front()->Caption(), "NONAME24");
     Main->UpdateFileTabsHeight();
     const int rows = strip->rowCount();
@@ -546,7 +547,7 @@ TEST_F(DocumentManager, AFailedReloadKeepsTheText)
     type(e, 1, "// kept\n");
     msgs->answers = {UserMessages::Yes};
     ASSERT_TRUE(QFile::remove(classes + "/Foo.vsc"));
-    EXPECT_TRUE(waitFor([&] { return !msgs->texts("error").isEmpty(); }));
+    ASSERT_TRUE(waitFor([&] { return !msgs->texts("error").isEmpty(); }));
     EXPECT_EQ(msgs->texts("yesno").size(), 1);
     EXPECT_TRUE(msgs->texts("error")[0].startsWith("Cannot open file \"" + classes + "/Foo.vsc\""));
     EXPECT_EQ(e->Text(), "class Foo extends Object;\r\n// kept\r\nvar int A;");
