@@ -209,3 +209,21 @@ TEST(FileSystem, ResolvesFixedNamesWithoutLetterCase)
 }
 
 } // namespace
+
+TEST(IniFile, QuotesAroundAWholeValueAreDropped)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"\"-log -windowed\"", "-log -windowed"},
+        {"'Brakmoor.ini'", "Brakmoor.ini"},
+        {"\"\"", ""},
+        {"\"", "\""},             // one quote is no pair
+        {"\"open", "\"open"},
+        {"\"mixed'", "\"mixed'"},
+        {"a \"quoted\" word", "a \"quoted\" word"},
+    };
+    for (const auto &[stored, read] : cases) {
+        Ini t;
+        t.put(std::string("[Preferences]\r\nGameCMD=") + stored + "\r\n");
+        EXPECT_EQ(t.ini.readString("Preferences", "GameCMD", "none"), read) << stored;
+    }
+}

@@ -61,6 +61,8 @@ TEST(TextSearch, MatchesAreOneBasedCaseFoldedAndNeverOverlap)
         {"multiplication sign is no letter", "\xD7", "\xF7", {}},
         {"other high bytes equal only themselves", "\x8A", "\x9A\x8A", {2}},
         {"NUL bytes are text", std::string("a\0b", 3), std::string("xA\0By", 5), {2}},
+        {"the ends of the accented letters fold", "\xE0\xFE", "\xC0\xDE \xE0\xFE", {1, 4}},
+        {"the bytes beside them do not", "\xDF", "\xFF\xBF\xDF", {3}},
     };
     for (const Case &c : cases) {
         TextSearch s;
