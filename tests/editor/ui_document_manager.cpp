@@ -541,6 +541,25 @@ TEST_F(DocumentManager, AnOutsideChangeOfTheSameSizeIsSeenByItsTime)
     EXPECT_EQ(e->Text(), "class Foo extends Object;\r\nvar int Z;");
 }
 
+// The twin: other bytes of another size that keep the file's date exactly (a copy that keeps
+// the time stamp, a coarse file system) are a change as well.
+TEST_F(DocumentManager, AnOutsideChangeOfSizeWithTheSameDateIsSeen)
+{
+    TEditor *e = Main->OpenFile(classes + "/Foo.vsc");
+    ASSERT_NE(e, nullptr);
+    struct stat st;
+    ASSERT_EQ(::stat(QFile::encodeName(classes + "/Foo.vsc").constData(), &st), 0);
+    msgs->answers = {UserMessages::Yes};
+    const QString staged = tmp.path() + "/Foo.staged";
+    writeFile(staged, "class Foo extends Object;\nvar int A;\nvar int Longer;\n");
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(staged).constData(), times, 0), 0);
+    ASSERT_EQ(::rename(QFile::encodeName(staged).constData(),
+                       QFile::encodeName(classes + "/Foo.vsc").constData()), 0);
+    EXPECT_TRUE(waitFor([&] { return !msgs->texts("yesno").isEmpty(); }));
+    EXPECT_EQ(e->Text(), "class Foo extends Object;\r\nvar int A;\r\nvar int Longer;");
+}
+
 TEST_F(DocumentManager, AFailedReloadKeepsTheText)
 {
     TEditor *e = Main->OpenFile(classes + "/Foo.vsc");
