@@ -32,6 +32,7 @@ public:
     static void SaveSection(TMain &main, const std::string &section, TDockForm *form,
                             int dockSite);
 
+    // A row of that table (_LayoutStore.cpp).
     struct Key;
 
 private:
