@@ -2,6 +2,7 @@
 
 #include "platform/UserMessages.h"
 #include "shell/DockRules.h"
+#include "shell/_LayoutStore.h"
 #include "shell/_Main.h"
 
 #include <QAction>
@@ -124,24 +125,11 @@ void TBrowser::FormCreate()
 
 void TBrowser::LoadLayout()
 {
-    const int left = Main->ReadIniInt(kSection, "Left", -1);
-    const int top = Main->ReadIniInt(kSection, "Top", -1);
-    StoredLeft = left;
-    StoredTop = top;
-    if (left != -1)
-        SetLeft(left);
-    if (top != -1)
-        SetTop(top);
-    SetWidth(Main->ReadIniInt(kSection, "Width", 375));
-    SetHeight(Main->ReadIniInt(kSection, "Height", 675));
-    UndockWidth = Main->ReadIniInt(kSection, "UnDockWidth,", Width());
-    UndockHeight = Main->ReadIniInt(kSection, "UnDockHeight", Height());
-    LRDockWidth = Main->ReadIniInt(kSection, "LRDockWidth,", Width());
-    TBDockHeight = Main->ReadIniInt(kSection, "TBDockHeight", Height());
-    Main->DockVisible[0] = Main->ReadIniBool(kSection, "Visible", false);
+    // The browser's visibility is the first of the main window's remembered ones.
+    const int dockSite = TLayoutStore::LoadSection(*Main, kSection, this, 0, nullptr, 0);
 
     TDragPanel *panel = nullptr;
-    switch (DockRules::browserPlaceFromDockSite(Main->ReadIniInt(kSection, "DockSite", 0))) {
+    switch (DockRules::browserPlaceFromDockSite(dockSite)) {
     case DockRules::BrowserPlace::LeftPanel:
         panel = Main->LeftDockPanel;
         break;
@@ -164,16 +152,6 @@ void TBrowser::LoadLayout()
 
 void TBrowser::SaveLayout()
 {
-    Main->WriteIniInt(kSection, "Left", LeftToSave());
-    Main->WriteIniInt(kSection, "Top", TopToSave());
-    Main->WriteIniInt(kSection, "Width", Width());
-    Main->WriteIniInt(kSection, "Height", Height());
-    Main->WriteIniInt(kSection, "UnDockWidth,", undockWidthOrFallback());
-    Main->WriteIniInt(kSection, "UnDockHeight", undockHeightOrFallback());
-    Main->WriteIniInt(kSection, "LRDockWidth,", lrDockWidthOrFallback());
-    Main->WriteIniInt(kSection, "TBDockHeight", tbDockHeightOrFallback());
-    if (Main->DockVisibleApplied)
-        Main->WriteIniBool(kSection, "Visible", FormVisible());
     DockRules::BrowserPlace place = DockRules::BrowserPlace::Floating;
     if (!Floating()) {
         if (HostPanel() && HostPanel() == Main->LeftDockPanel)
@@ -183,7 +161,7 @@ void TBrowser::SaveLayout()
         else
             place = DockRules::BrowserPlace::Elsewhere;
     }
-    Main->WriteIniInt(kSection, "DockSite", DockRules::browserDockSiteValue(place));
+    TLayoutStore::SaveSection(*Main, kSection, this, DockRules::browserDockSiteValue(place));
     Main->WriteIniInt(kSection, "TabPosition",
                       DockRules::tabSideValue(fromTabPosition(BrowserTabs->tabPosition())));
 }

@@ -22,6 +22,19 @@ public:
     // the user's docking, not this.
     bool Restoring() const { return restoring_; }
 
+    // Every window-layout section, the browser's included, has the ten keys of one table, read
+    // and written in its order. LoadSection reads them into form (the visibility into slot of
+    // the main window's DockVisible and the check of menuItem) and returns the stored
+    // "DockSite", dockSiteDefault when there is none: what it names is the window's own to
+    // apply. SaveSection writes them, dockSite as the "DockSite" value.
+    static int LoadSection(TMain &main, const std::string &section, TDockForm *form, int slot,
+                           QAction *menuItem, int dockSiteDefault);
+    static void SaveSection(TMain &main, const std::string &section, TDockForm *form,
+                            int dockSite);
+
+    // A row of that table (_LayoutStore.cpp).
+    struct Key;
+
 private:
     // The dock site a stored "DockSite" value names; null for a floating window.
     TDockSite *siteOf(int tag) const;

@@ -374,10 +374,13 @@ TEST(ClassScanFiles, NamesThatAreNotUtf8AreScanned)
     EXPECT_EQ(log, (std::vector<std::string>{"Parsing Core.Caf\xe9.vsc", "Parsing Core.Object.vsc",
                                              "Parsing " + pkg + ".Bar.vsc"}));
     const int cafe = t.FindClass("Cafe", "");
+    ASSERT_NE(t.Item(cafe), nullptr);
     EXPECT_EQ(t.Item(cafe)->FileName(), root + "/Core/Classes/Caf\xe9.vsc");
     put(root + "/Core/Classes/Caf\xe9.vsc", "class Cafe extends Bar;\n");
-    EXPECT_TRUE(ClassScan::ReparseClass(t, cafe));
-    EXPECT_EQ(t.Item(t.FindClass("Cafe", ""))->ParentName(), "Bar");
+    ASSERT_TRUE(ClassScan::ReparseClass(t, cafe));
+    const ClassNode *again = t.Item(t.FindClass("Cafe", ""));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->ParentName(), "Bar");
 }
 
 // Lookups ignore the case of a to z only, over every byte value and at every position of long

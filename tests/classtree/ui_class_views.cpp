@@ -325,10 +325,15 @@ TEST_F(ClassViews, ReparseMovesTheClassAndRewritesTheCache)
     EXPECT_EQ(changes, 1);
     const int moved = Hierarchy->FindClass("Pawn");
     EXPECT_EQ(Hierarchy->DescribeClass(moved), "Engine.Pawn (Child of Brush)");
+    ASSERT_NE(Hierarchy->ClassTree.Item(moved), nullptr);
+    ASSERT_NE(Hierarchy->ClassTree.Item(moved)->Parent(), nullptr);
     EXPECT_EQ(Hierarchy->ClassTree.Item(moved)->Parent()->Text(), "Brush");
     ClassTree back;
     ClassStream::LoadFromFile(back, tolmDir() + "/ClassHierarchy.tolm");
-    EXPECT_EQ(back.Item(back.FindClass("Pawn", ""))->Parent()->Text(), "Brush");
+    const auto *pawn = back.Item(back.FindClass("Pawn", ""));
+    ASSERT_NE(pawn, nullptr);
+    ASSERT_NE(pawn->Parent(), nullptr);
+    EXPECT_EQ(pawn->Parent()->Text(), "Brush");
     Hierarchy->ReparseClass(moved); // unchanged now
     EXPECT_EQ(changes, 1);
     Main->RebuildClassTree1Click();

@@ -8,7 +8,14 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
 
 // Lets the event loop run until cond holds or ms milliseconds have passed; returns cond.
 inline bool waitFor(const std::function<bool()> &cond, int ms = 5000)
@@ -19,6 +26,43 @@ inline bool waitFor(const std::function<bool()> &cond, int ms = 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     return cond();
 }
+
+// Ends the test program with a message when the code under test has not come back within ms
+// milliseconds while it lives: for a call that never returns once its guard breaks (a window
+// docked into itself loops for good), so the test fails in seconds, not at the runner's
+// time-out.
+class ReturnsWithin {
+public:
+    ReturnsWithin(int ms, std::string what)
+        : watch_([this, ms, what = std::move(what)] {
+              std::unique_lock<std::mutex> lock(m_);
+              if (!cv_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return done_; })) {
+                  std::fprintf(stderr, "Failure: %s did not return within %d ms\n", what.c_str(),
+                               ms);
+                  std::fflush(stderr);
+                  std::_Exit(EXIT_FAILURE);
+              }
+          })
+    {
+    }
+    ~ReturnsWithin()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_);
+            done_ = true;
+        }
+        cv_.notify_one();
+        watch_.join();
+    }
+    ReturnsWithin(const ReturnsWithin &) = delete;
+    ReturnsWithin &operator=(const ReturnsWithin &) = delete;
+
+private:
+    std::mutex m_;
+    std::condition_variable cv_;
+    bool done_ = false;
+    std::thread watch_; // last: it starts once the rest is in place
+};
 
 // Delivers what is already queued, posted events and deferred deletions included, without
 // waiting for anything further: for a check that something queued did not happen.

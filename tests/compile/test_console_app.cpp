@@ -222,6 +222,11 @@ TEST(ChooseCommand, FindsScriptsAndRunsWindowsProgramsThroughWine)
 
     c = chooseCommand(d + "/console.exe", {"make"}, d + "/bin");
     EXPECT_EQ(c.argv, (std::vector<std::string>{d + "/bin/wine", d + "/console.exe", "make"}));
+
+    // A library with the console subsystem is still no program, wine or not.
+    writeBytes(dir.path() + "/lib.exe", peImage(0x2002, 3));
+    EXPECT_EQ(errorOf([&] { chooseCommand(d + "/lib.exe", {"make"}, d + "/bin"); }),
+              "Executable image is not a supported type");
 }
 
 TEST(ChooseCommand, ScriptInterpretersAreCheckedAsTheSystemWouldStartThem)

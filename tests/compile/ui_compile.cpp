@@ -479,6 +479,35 @@ TEST_F(CompileUi, CompilerTextIsPlainText)
     EXPECT_TRUE(outputLines().contains("<b>bold</b>"));
 }
 
+TEST_F(CompileUi, ErrorsAndWarningsSelectsWholeLinesAndClearDropsWhatIsNotShownYet)
+{
+    Errors->ShowForm();
+    Errors->Clear();
+    for (const char *line : {"A.vsc(1) : Error, first", "A.vsc(2) : Error, second",
+                             "A.vsc(3) : Error, third"})
+        Errors->AppendLine(line);
+    ASSERT_EQ(Errors->Lines().size(), 3);
+    // A double-click anywhere in a line selects all of it, its line end included, and no more.
+    QsciScintilla *log = Errors->ErrorLog;
+    auto pointIn = [&](int line) {
+        const long pos = log->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, line) + 12;
+        return QPoint(int(log->SendScintilla(QsciScintilla::SCI_POINTXFROMPOSITION, 0UL, pos)),
+                      int(log->SendScintilla(QsciScintilla::SCI_POINTYFROMPOSITION, 0UL, pos)) +
+                          2);
+    };
+    doubleClickAt(log->viewport(), pointIn(1));
+    EXPECT_EQ(log->selectedText(), "A.vsc(2) : Error, second\r\n");
+    doubleClickAt(log->viewport(), pointIn(2));
+    EXPECT_EQ(log->selectedText(), "A.vsc(3) : Error, third") << "the last line has no end";
+
+    // Lines given but not yet shown go with the rest.
+    Errors->AppendLine("A.vsc(4) : Error, late");
+    Errors->Clear();
+    EXPECT_TRUE(Errors->Lines().isEmpty());
+    Errors->AppendLine("A.vsc(5) : Error, next");
+    EXPECT_EQ(Errors->Lines(), QStringList{"A.vsc(5) : Error, next"});
+}
+
 } // namespace
 
 // The game log's line classes, which its colouring paints.

@@ -89,7 +89,7 @@ TEST_F(DocumentManager, OpensAnExistingFileAMissingOneAndTheSamePathInAnotherCas
     TEditor *again = Main->OpenFile((classes + "/FOO.VSC").toUpper());
     EXPECT_EQ(again, e);
     EXPECT_EQ(e->Caption(), classes + "/Foo.vsc"); // the first open's letter case stays
-    EXPECT_EQ(editors(), 2);
+    ASSERT_EQ(editors(), 2);
     EXPECT_EQ(Main->EditorList().front(), e);
     EXPECT_EQ(Main->FileTabs->tabText(Main->FileTabs->currentIndex()), "Foo.vsc");
 
@@ -383,6 +383,7 @@ TEST_F(DocumentManager, TabPanelHeights)
     for (int i = 0; i < 24; ++i)
         Main->FileNew1Execute();
     runEventLoopOnce();
+    ASSERT_FALSE(Main->EditorList().empty());
     EXPECT_EQ(Main->EditorList().front()->Caption(), "NONAME24");
     Main->UpdateFileTabsHeight();
     const int rows = strip->rowCount();
@@ -600,13 +601,32 @@ TEST_F(DocumentManager, AnOutsideChangeOfTheSameSizeIsSeenByItsTime)
     EXPECT_EQ(e->Text(), "class Foo extends Object;\r\nvar int Z;");
 }
 
+// The twin: other bytes of another size that keep the file's date exactly (a copy that keeps
+// the time stamp, a coarse file system) are a change as well.
+TEST_F(DocumentManager, AnOutsideChangeOfSizeWithTheSameDateIsSeen)
+{
+    TEditor *e = Main->OpenFile(classes + "/Foo.vsc");
+    ASSERT_NE(e, nullptr);
+    struct stat st;
+    ASSERT_EQ(::stat(QFile::encodeName(classes + "/Foo.vsc").constData(), &st), 0);
+    msgs->answers = {UserMessages::Yes};
+    const QString staged = tmp.path() + "/Foo.staged";
+    writeFile(staged, "class Foo extends Object;\nvar int A;\nvar int Longer;\n");
+    const struct timespec times[2] = {st.st_atim, st.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(staged).constData(), times, 0), 0);
+    ASSERT_EQ(::rename(QFile::encodeName(staged).constData(),
+                       QFile::encodeName(classes + "/Foo.vsc").constData()), 0);
+    EXPECT_TRUE(waitFor([&] { return !msgs->texts("yesno").isEmpty(); }));
+    EXPECT_EQ(e->Text(), "class Foo extends Object;\r\nvar int A;\r\nvar int Longer;");
+}
+
 TEST_F(DocumentManager, AFailedReloadKeepsTheText)
 {
     TEditor *e = Main->OpenFile(classes + "/Foo.vsc");
     type(e, 1, "// kept\n");
     msgs->answers = {UserMessages::Yes};
     ASSERT_TRUE(QFile::remove(classes + "/Foo.vsc"));
-    EXPECT_TRUE(waitFor([&] { return !msgs->texts("error").isEmpty(); }));
+    ASSERT_TRUE(waitFor([&] { return !msgs->texts("error").isEmpty(); }));
     EXPECT_EQ(msgs->texts("yesno").size(), 1);
     EXPECT_TRUE(msgs->texts("error")[0].startsWith("Cannot open file \"" + classes + "/Foo.vsc\""));
     EXPECT_EQ(e->Text(), "class Foo extends Object;\r\n// kept\r\nvar int A;");

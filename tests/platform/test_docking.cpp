@@ -3,6 +3,7 @@
 #include "platform/Docking.h"
 #include "platform/ImageList.h"
 #include "MouseInput.h"
+#include "Wait.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -159,6 +160,7 @@ TEST(DockForm, AWindowNeverDocksIntoASiteInsideItself)
     auto *lay = new QVBoxLayout(&outer);
     auto *own = new TDockSite(0, &outer);
     lay->addWidget(own);
+    const ReturnsWithin bound(5000, "docking a window into its own site");
     EXPECT_FALSE(outer.ManualDock(own));
     EXPECT_TRUE(outer.Floating());
 }

@@ -1,5 +1,6 @@
 // Whole-file writes under failure: a write that cannot finish leaves the file as it was and says
 // why; backups never write through a symbolic link.
+#include "IoFault.h"
 #include "WriteLimit.h"
 
 #include "platform/Errors.h"
@@ -16,6 +17,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -37,13 +39,14 @@ TEST(FileWrites, AWriteThatCannotFinishLeavesTheFileAndSaysWhy)
         // Writes to path (src holds the new bytes for a copy); false and the reason on failure.
         std::function<bool(const QString &path, const QString &src, QString &reason)> write;
         bool givesReason = true;
+        bool synced = true;
     } cases[] = {
         {"synced write", [&](const QString &p, const QString &, QString &r) {
              return FileSystem::writeFileAtomic(p, big, true, &r);
          }},
         {"unsynced write", [&](const QString &p, const QString &, QString &r) {
              return FileSystem::writeFileAtomic(p, big, false, &r);
-         }},
+         }, true, /*synced=*/false},
         {"backup copy", [&](const QString &p, const QString &src, QString &r) {
              return FileSystem::copyKeepTime(src, p, &r);
          }},
@@ -58,29 +61,55 @@ TEST(FileWrites, AWriteThatCannotFinishLeavesTheFileAndSaysWhy)
          }},
         {"settings key", [&](const QString &p, const QString &, QString &) {
              return IniFile(p).writeString("Main", "Key", big);
-         }, /*givesReason=*/false},
+         }, /*givesReason=*/false, /*synced=*/false},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.what);
-        QTemporaryDir dir;
-        const QString target = dir.path() + "/Target.vsc";
-        const QString src = dir.path() + "/Source.vsc";
-        ASSERT_TRUE(FileSystem::writeFileAtomic(target, old));
-        ASSERT_TRUE(FileSystem::writeFileAtomic(src, big));
-        QString reason;
-        bool ok;
-        {
-            WriteLimit limit(1024);
-            ok = c.write(target, src, reason);
+    // The ways a write fails after its file was opened: a write cut short, a flush to disk or
+    // a close that fails (the last two as a failing disk or a network share make them fail).
+    struct Fault {
+        const char *what;
+        int err;
+        std::function<std::unique_ptr<void, void (*)(void *)>(const QString &target)> arm;
+        bool needsSync = false;
+    } faults[] = {
+        {"cut short", EFBIG, [](const QString &) {
+             return std::unique_ptr<void, void (*)(void *)>(
+                 new WriteLimit(1024), [](void *p) { delete static_cast<WriteLimit *>(p); });
+         }},
+        {"flush fails", EIO, [](const QString &t) {
+             return std::unique_ptr<void, void (*)(void *)>(
+                 new IoFault(t, IoFault::Sync), [](void *p) { delete static_cast<IoFault *>(p); });
+         }, /*needsSync=*/true},
+        {"close fails", EIO, [](const QString &t) {
+             return std::unique_ptr<void, void (*)(void *)>(
+                 new IoFault(t, IoFault::Close), [](void *p) { delete static_cast<IoFault *>(p); });
+         }},
+    };
+    for (const Fault &f : faults) {
+        for (const Case &c : cases) {
+            if (f.needsSync && !c.synced)
+                continue; // nothing is flushed, so nothing can fail there
+            SCOPED_TRACE(std::string(c.what) + ", " + f.what);
+            QTemporaryDir dir;
+            const QString target = dir.path() + "/Target.vsc";
+            const QString src = dir.path() + "/Source.vsc";
+            ASSERT_TRUE(FileSystem::writeFileAtomic(target, old));
+            ASSERT_TRUE(FileSystem::writeFileAtomic(src, big));
+            QString reason;
+            bool ok;
+            {
+                const auto armed = f.arm(target);
+                ok = c.write(target, src, reason);
+            }
+            EXPECT_FALSE(ok) << "a write that did not finish is not a save";
+            if (c.givesReason) {
+                EXPECT_TRUE(reason.contains(QString::fromLocal8Bit(std::strerror(f.err))))
+                    << reason.toStdString();
+            }
+            EXPECT_EQ(bytesOf(target), old);
+            EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files),
+                      (QStringList{"Source.vsc", "Target.vsc"}))
+                << "no temporary file is left behind";
         }
-        EXPECT_FALSE(ok) << "a cut-short write is not a save";
-        if (c.givesReason) {
-            EXPECT_TRUE(reason.contains(QString::fromLocal8Bit(std::strerror(EFBIG))))
-                << reason.toStdString();
-        }
-        EXPECT_EQ(bytesOf(target), old);
-        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{"Source.vsc", "Target.vsc"}))
-            << "no temporary file is left behind";
     }
 }
 

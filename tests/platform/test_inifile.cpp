@@ -1,4 +1,6 @@
 // The settings file: private-profile semantics, the strict integer and the Boolean rule.
+#include "IoFault.h"
+
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
 #include "platform/IniFile.h"
@@ -7,24 +9,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <dlfcn.h>
-
-// Counts flushes to disk, from our own code and from Qt's alike.
-static std::atomic<int> g_diskSyncs{0};
-extern "C" int fsync(int fd)
-{
-    ++g_diskSyncs;
-    static auto real = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fsync"));
-    return real(fd);
-}
-extern "C" int fdatasync(int fd)
-{
-    ++g_diskSyncs;
-    static auto real = reinterpret_cast<int (*)(int)>(dlsym(RTLD_NEXT, "fdatasync"));
-    return real(fd);
-}
 
 namespace {
 
@@ -165,10 +149,10 @@ TEST(IniFile, KeyWritesReplaceTheFileWholeWithoutAFlushToDisk)
     Ini t;
     t.put("[Main]\r\nLeft=5\r\n");
     QFile::setPermissions(t.path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
-    const int before = g_diskSyncs;
+    const int before = IoFault::diskSyncs();
     for (int i = 0; i < 5; ++i)
         ASSERT_TRUE(t.ini.writeInt("Main", "Width", 700 + i));
-    EXPECT_EQ(g_diskSyncs - before, 0) << "one settings key is no reason to wait for the disk";
+    EXPECT_EQ(IoFault::diskSyncs() - before, 0) << "one settings key is no reason to wait for the disk";
     EXPECT_EQ(t.bytes(), "[Main]\r\nLeft=5\r\nWidth=704\r\n");
     EXPECT_EQ(QFile::permissions(t.path) & (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup |
                                            QFile::WriteGroup | QFile::ReadOther),
@@ -178,7 +162,7 @@ TEST(IniFile, KeyWritesReplaceTheFileWholeWithoutAFlushToDisk)
         << "no temporary file is left behind";
     // Files written for good still reach the disk.
     LineList::save(t.dir.path() + "/List.tolm", {"x"});
-    EXPECT_GT(g_diskSyncs - before, 0);
+    EXPECT_GT(IoFault::diskSyncs() - before, 0);
 }
 
 TEST(LineList, WritesCrLfAfterEveryLineAndReadsAnyLineEnd)
@@ -225,3 +209,21 @@ TEST(FileSystem, ResolvesFixedNamesWithoutLetterCase)
 }
 
 } // namespace
+
+TEST(IniFile, QuotesAroundAWholeValueAreDropped)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"\"-log -windowed\"", "-log -windowed"},
+        {"'Brakmoor.ini'", "Brakmoor.ini"},
+        {"\"\"", ""},
+        {"\"", "\""},             // one quote is no pair
+        {"\"open", "\"open"},
+        {"\"mixed'", "\"mixed'"},
+        {"a \"quoted\" word", "a \"quoted\" word"},
+    };
+    for (const auto &[stored, read] : cases) {
+        Ini t;
+        t.put(std::string("[Preferences]\r\nGameCMD=") + stored + "\r\n");
+        EXPECT_EQ(t.ini.readString("Preferences", "GameCMD", "none"), read) << stored;
+    }
+}

@@ -137,3 +137,22 @@ TEST(InputHold, HeldKeysGoToTheFocusWidgetOfTheirTimeAndMouseButtonsToTheirWidge
     runEventLoopOnce();
     EXPECT_EQ(edit->text(), "a7|b") << "each event once";
 }
+
+// A double-click during start-up (on a class in a view, say) is held like any button and acts
+// once the hold ends.
+TEST(InputHold, ADoubleClickIsHeldAndActsAfterwards)
+{
+    QLineEdit words("first second");
+    words.resize(300, 30);
+    words.show();
+    const QPoint onFirst(12, words.height() / 2); // inside the first word
+    {
+        InputHold hold;
+        doubleClickAt(&words, onFirst);
+        QApplication::processEvents();
+        EXPECT_EQ(words.selectedText(), "");
+        EXPECT_EQ(hold.heldCount(), 4u);
+    }
+    runEventLoopOnce();
+    EXPECT_EQ(words.selectedText(), "first");
+}

@@ -64,6 +64,8 @@ TEST(TextSearch, MatchesAreOneBasedCaseFoldedAndNeverOverlap)
          "\x8A\x8C\x8E\x9F \x9A\x9C\x9E\xFF \x8A\x9C\x8E\xFF", {1, 6, 11}},
         {"other high bytes equal only themselves", "\x80\x8B\xAA", "\x80\x9B\xBA \x80\x8B\xAA", {5}},
         {"NUL bytes are text", std::string("a\0b", 3), std::string("xA\0By", 5), {2}},
+        {"the ends of the accented letters fold", "\xE0\xFE", "\xC0\xDE \xE0\xFE", {1, 4}},
+        {"the bytes beside them do not", "\xDF", "\xFF\xBF\xDF", {3}},
     };
     for (const Case &c : cases) {
         TextSearch s;

@@ -243,6 +243,7 @@ TEST_F(Dock, BrowserLayoutDefaultsAndValues)
     } cases[] = {
         {"DockSite=2\r\nTabPosition=7\r\n", 2, QTabWidget::North},
         {"DockSite=3\r\nTabPosition=3\r\n", 0, QTabWidget::East},
+        {"DockSite=0\r\nTabPosition=2\r\n", 0, QTabWidget::West},
     };
     for (const auto &c : cases) {
         stop();

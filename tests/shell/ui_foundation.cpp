@@ -1,4 +1,5 @@
 // Start-up, the layout store and shut-down, against the real windows under offscreen.
+#include "IoFault.h"
 #include "ShellFixture.h"
 
 #include "classtree/_Hierarchy.h"
@@ -10,6 +11,7 @@
 #include "shell/_Browser.h"
 #include "shell/_Loading.h"
 #include "shell/_OutputLog.h"
+#include "shell/TokenStream.h"
 #include "shell/_Prefs.h"
 
 #include <QAction>
@@ -236,14 +238,37 @@ TEST_F(Fixture, TheEditorsQuestionCanAbandonTheClose)
 
 TEST_F(Fixture, ADataFileThatFailedToLoadIsNotReplacedAtShutDown)
 {
-    // A data file that cannot be read (here a folder in its place) is shown at start-up ...
-    QDir().mkpath(tolmDir() + "/Newclass.tolm");
-    start();
-    EXPECT_EQ(msgs->texts("error").size(), 1);
-    EXPECT_FALSE(Main->Started) << "the continuation does not run after a failed load";
-    // ... and left alone by the saves while its setting is unchanged.
-    EXPECT_TRUE(closeMain());
-    EXPECT_TRUE(QFileInfo(tolmDir() + "/Newclass.tolm").isDir());
+    TokenTree tokens;
+    const int item = tokens.addChild(0);
+    tokens.items[size_t(item)].text = "NAME";
+    tokens.items[size_t(item)].columns = {"Tolm"};
+    // Each data file with bytes of its own, as a save of them writes them.
+    const std::vector<std::pair<QString, std::string>> files = {
+        {"DefaultPacks.tolm", "Core\r\nEngine\r\n"},
+        {"Newclass.tolm", "//  My template\r\n"},
+        {"Tokens.tolm", TokenStream::WriteTreeItems(tokens)},
+        {"PreCompile.tolm", "echo before\r\n"},
+        {"PostCompile.tolm", "echo after\r\n"},
+    };
+    for (const auto &[broken, brokenBytes] : files) {
+        SCOPED_TRACE(broken.toStdString());
+        writeIni("[Preferences]\r\nPerformPreCompile=true\r\nPerformPostCompile=true\r\n");
+        for (const auto &[name, bytes] : files)
+            writeFile(tolmDir() + "/" + name, bytes);
+        // The file is there with its bytes, but reading it fails: it is shown at start-up ...
+        {
+            const IoFault unreadable(tolmDir() + "/" + broken, IoFault::Read);
+            msgs->clear();
+            start();
+        }
+        EXPECT_EQ(msgs->texts("error").size(), 1);
+        EXPECT_FALSE(Main->Started) << "the continuation does not run after a failed load";
+        // ... and left alone by the saves while its setting is unchanged, as is every other.
+        EXPECT_TRUE(closeMain());
+        for (const auto &[name, bytes] : files)
+            EXPECT_EQ(readFile(tolmDir() + "/" + name), bytes) << name.toStdString();
+        stop();
+    }
 }
 
 TEST_F(Fixture, PreferencesLoadWithTheirRulesAndSaveInOrder)

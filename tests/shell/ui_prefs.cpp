@@ -353,6 +353,7 @@ TEST_F(Prefs_, ExportAsksBeforeReplacingAndAddsTheExtension)
     writeFile(tmp.path() + "/In.TKL", listBytes({{"A", "1"}, {"B", "2"}}));
     msgs->fileNames = {tmp.path() + "/In.TKL"};
     Prefs->BitBtn1->click();
+    ASSERT_EQ(tokens(), QStringList({"A=1", "B=2"}));
     Prefs->TokenList->topLevelItem(1)->setSelected(true);
 
     msgs->clear();
@@ -503,7 +504,7 @@ TEST_F(Prefs_, TheStoredListFollowsTheDataFileRules)
     const std::string stored = TokenStream::WriteTreeItems(rich);
     writeFile(system + "/Tolm/Tokens.tolm", stored);
     start();
-    EXPECT_EQ(tokens(), QStringList({"A=1", "="}));
+    ASSERT_EQ(tokens(), QStringList({"A=1", "="}));
     EXPECT_TRUE(Prefs->TokenList->topLevelItem(0)->isExpanded());
     QFile::remove(tolmDir() + "/Tokens.tolm");
     Prefs->SaveSettings();
@@ -538,7 +539,7 @@ TEST_F(Prefs_, ADamagedStoredListIsLeftAloneUntilTheListChanges)
     start();
     ASSERT_FALSE(msgs->texts("error").isEmpty());
     EXPECT_EQ(msgs->texts("error").first(), "Stream read error");
-    EXPECT_EQ(tokens(), QStringList({"ONE=1", "TWO=2"})) << "what was read stays";
+    ASSERT_EQ(tokens(), QStringList({"ONE=1", "TWO=2"})) << "what was read stays";
     Prefs->TokenList->topLevelItem(0)->setSelected(true); // not a change of the list
     Prefs->SaveSettings();
     EXPECT_EQ(readFile(tolmDir() + "/Tokens.tolm"), damaged);

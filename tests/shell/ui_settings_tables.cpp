@@ -1,7 +1,7 @@
-// Sections "Main", "Preferences" and "EditorOptions" of Tolm.ini, key by key: the defaults an
-// empty file gives, the text and order of what a save writes, and values read back into the
-// controls. The expectations are written out here, not taken from the program's tables, so a
-// misspelt key, a changed default or a key moved in a table fails.
+// Sections "Main", "Preferences", "EditorOptions" and the window layouts of Tolm.ini, key by
+// key: the defaults an empty file gives, the text and order of what a save writes, and values
+// read back into the controls. The expectations are written out here, not taken from the
+// program's tables, so a misspelt key, a changed default or a key moved in a table fails.
 #include "ShellFixture.h"
 
 #include "editor/_DocumentManager.h"
@@ -20,6 +20,7 @@
 #include <QSpinBox>
 #include <QTabBar>
 
+#include <algorithm>
 #include <functional>
 #include <sstream>
 #include <utility>
@@ -247,6 +248,83 @@ TEST_F(SettingsTables, DefaultsSaveInOrderAndStoredValuesReachTheControls)
     IniFile(iniPath()).writeString("Main", "Maximized", "true");
     Main->LoadMainSettings();
     EXPECT_TRUE(Main->isMaximized());
+}
+
+} // namespace
+
+namespace {
+
+// The window-layout sections: every tool window's and the browser's have the same ten keys. A
+// value other than the default in each, loaded and saved again, comes back in the same place.
+TEST_F(SettingsTables, EveryLayoutKeySurvivesALoadAndASave)
+{
+    const std::vector<std::string> windows = {"Browser",  "Hierarchy", "ClassByPackage",
+                                              "SystemPackages", "OutputLog", "GameLog",
+                                              "SearchLog", "Errors"};
+    // A shown floating window's undocked sizes follow its size, and a docked window's bounds
+    // are its dock's (its undocked sizes the ones it had before docking): so three passes, floating hidden, floating shown and docked, each checking
+    // the keys that then are the window's own. Together they change every value.
+    auto keys = [](const char *visible) {
+        return std::vector<std::pair<std::string, std::string>>{
+            {"Left", "40"},          {"Top", "30"},           {"Width", "300"},
+            {"Height", "250"},       {"UnDockWidth,", "310"}, {"UnDockHeight", "260"},
+            {"LRDockWidth,", "170"}, {"TBDockHeight", "140"}, {"Visible", visible},
+        };
+    };
+    struct Pass {
+        const char *what;
+        std::vector<std::pair<std::string, std::string>> keys;
+        const char *toolDockSite, *browserDockSite; // how each kind names its place
+        std::vector<std::string> checked;           // the keys that must come back
+    } passes[] = {
+        {"floating hidden", keys("false"), "-1", "0",
+         {"Left", "Top", "Width", "Height", "UnDockWidth,", "UnDockHeight", "LRDockWidth,",
+          "TBDockHeight", "Visible", "DockSite"}},
+        {"floating shown", keys("true"), "-1", "0", {"Left", "Top", "Width", "Height", "Visible"}},
+        {"docked", keys("true"), "1", "2", {"Visible", "DockSite"}},
+    };
+    for (const Pass &p : passes) {
+        SCOPED_TRACE(p.what);
+        std::string text;
+        for (const std::string &w : windows) {
+            text += "[" + w + "]\r\n";
+            for (const auto &[key, value] : p.keys)
+                text += key + "=" + value + "\r\n";
+            text += std::string("DockSite=") +
+                    (w == "Browser" ? p.browserDockSite : p.toolDockSite) + "\r\n";
+        }
+        writeIni(text);
+        start();
+        ASSERT_TRUE(closeMain());
+        const std::string saved = ini();
+        for (const std::string &w : windows) {
+            SCOPED_TRACE(w);
+            const auto written = sectionOf(saved, w);
+            std::vector<std::string> order;
+            for (const auto &kv : written)
+                order.push_back(kv.first);
+            std::vector<std::string> want = {"Left", "Top", "Width", "Height", "UnDockWidth,",
+                                             "UnDockHeight", "LRDockWidth,", "TBDockHeight",
+                                             "Visible", "DockSite"};
+            if (w == "Browser")
+                want.push_back("TabPosition");
+            // A window's own keys (the browser's tab side, a view's column widths) follow.
+            order.resize(std::min(order.size(), want.size()));
+            EXPECT_EQ(order, want);
+            for (const auto &[key, value] : written) {
+                if (std::find(p.checked.begin(), p.checked.end(), key) == p.checked.end())
+                    continue;
+                std::string stored = key == "DockSite"
+                                         ? (w == "Browser" ? p.browserDockSite : p.toolDockSite)
+                                         : "";
+                for (const auto &kv : p.keys)
+                    if (kv.first == key)
+                        stored = kv.second;
+                EXPECT_EQ(value, stored) << key;
+            }
+        }
+        stop();
+    }
 }
 
 } // namespace
