@@ -488,13 +488,9 @@ TEST_F(CompileUi, ErrorsAndWarningsSelectsWholeLinesAndClearDropsWhatIsNotShownY
         Errors->AppendLine(line);
     ASSERT_EQ(Errors->Lines().size(), 3);
     // A double-click anywhere in a line selects all of it, its line end included, and no more.
-    QsciScintilla *log = Errors->ErrorLog;
-    auto pointIn = [&](int line) {
-        const long pos = log->SendScintilla(QsciScintilla::SCI_POSITIONFROMLINE, line) + 12;
-        return QPoint(int(log->SendScintilla(QsciScintilla::SCI_POINTXFROMPOSITION, 0UL, pos)),
-                      int(log->SendScintilla(QsciScintilla::SCI_POINTYFROMPOSITION, 0UL, pos)) +
-                          2);
-    };
+    LogView *log = Errors->ErrorLog;
+    QCoreApplication::processEvents(); // the view lays out the lines it was given
+    auto pointIn = [&](int line) { return log->lineRect(line).topLeft() + QPoint(60, 2); };
     doubleClickAt(log->viewport(), pointIn(1));
     EXPECT_EQ(log->selectedText(), "A.vsc(2) : Error, second\r\n");
     doubleClickAt(log->viewport(), pointIn(2));
