@@ -13,11 +13,13 @@
 #include "platform/FileNameEdit.h"
 #include "platform/LogView.h"
 #include "platform/TextComponent.h"
+#include "platform/ViewAccessibility.h"
 #include "shell/_OutputLog.h"
 #include "shell/_Prefs.h"
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
@@ -324,6 +326,39 @@ TEST_F(CompileUi, GameLogShowsZeroBytesAsBlanksAndLoadsAFullPath)
     GameLog->Timer1Timer();
     EXPECT_EQ(GameLog->LogSource->text(), "ScriptLog: from elsewhere\r\n");
     EXPECT_EQ(GameLog->LogPath(), elsewhere);
+}
+
+// Each append to the game log is reported to the accessibility layer with its offset counted
+// from the start of the log: only while a screen reader listens. When one starts, the view gets
+// the component library's interface and reports its changes.
+TEST_F(CompileUi, GameLogReportsToAScreenReaderOnlyWhileOneListens)
+{
+    ASSERT_FALSE(QAccessible::isActive());
+    QsciScintilla *view = GameLog->LogSource;
+    const auto reported = [view] {
+        return (view->SendScintilla(QsciScintilla::SCI_GETMODEVENTMASK) &
+                QsciScintilla::SC_MOD_INSERTTEXT) != 0;
+    };
+    GameLog->ShowLog("ScriptLog: one\r\n");
+    GameLog->AppendLog("ScriptLog: two\r\n");
+    QAccessibleInterface *plain = QAccessible::queryAccessibleInterface(view);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->textInterface(), nullptr);
+    EXPECT_FALSE(reported());
+
+    ViewAccessibility::assistiveTechnologyActive = [] { return true; };
+    QAccessible::setActive(true);
+    const auto restore = qScopeGuard([] {
+        QAccessible::setActive(false);
+        ViewAccessibility::assistiveTechnologyActive = &QAccessible::isActive;
+    });
+    QAccessibleInterface *full = QAccessible::queryAccessibleInterface(view);
+    ASSERT_NE(full, nullptr);
+    ASSERT_NE(full->textInterface(), nullptr);
+    EXPECT_TRUE(reported());
+    GameLog->AppendLog("ScriptLog: three\r\n");
+    EXPECT_EQ(view->text(), "ScriptLog: one\r\nScriptLog: two\r\nScriptLog: three\r\n");
+    EXPECT_EQ(full->textInterface()->characterCount(), view->text().size());
 }
 
 TEST_F(CompileUi, GameLogReloadKeepsTheUsersPlaceAndFollowsTheEnd)
