@@ -175,6 +175,7 @@ TEST_F(CompileUi, ClosingTheMainWindowDuringARunEndsTheProgramWithFloatingToolWi
     ASSERT_TRUE(OutputLog->ManualFloat(QRect(40, 40, 300, 200)));
     ASSERT_TRUE(Errors->ManualFloat(QRect(360, 40, 300, 200)));
 
+    QStringList refused;
     QTimer poll;
     poll.setInterval(5);
     QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -183,6 +184,11 @@ TEST_F(CompileUi, ClosingTheMainWindowDuringARunEndsTheProgramWithFloatingToolWi
         poll.stop();
         // As a window manager closes it: through the window system, not a call into the shell.
         Main->windowHandle()->close();
+        // The program's end asks the windows left on screen to close in an order of Qt's own
+        // and gives up at the first that refuses; asked here in turn, none may refuse.
+        for (QWidget *w : std::initializer_list<QWidget *>{Compile, OutputLog, Errors})
+            if (w->isVisible() && !w->window()->close())
+                refused << w->windowTitle();
     });
     QTimer::singleShot(0, [] { Main->Compile1->trigger(); });
     QTimer::singleShot(8000, [] { QCoreApplication::exit(7); });
@@ -190,6 +196,7 @@ TEST_F(CompileUi, ClosingTheMainWindowDuringARunEndsTheProgramWithFloatingToolWi
     EXPECT_EQ(QCoreApplication::exec(), 0);
     EXPECT_FALSE(Compile->Running());
     EXPECT_TRUE(Main->Closing);
+    EXPECT_EQ(refused, QStringList());
     const pid_t pid = QString::fromLatin1(QByteArray::fromStdString(readFile(system + "/pid")))
                           .trimmed()
                           .toInt();
