@@ -83,6 +83,7 @@ private:
     bool asking_ = false;
     bool AutoCloseAtStart = false;
     QElapsedTimer sincePump_;
+    int linesSinceClock_ = 0;
     QElapsedTimer sinceShow_;
     QStringList pendingOutput_; // compiler lines, of which the first pendingDone_ were handed to
     qsizetype pendingDone_ = 0; // the Output window
