@@ -205,6 +205,10 @@ void CompileRun::lineReceived(ConsoleApp::LineList &lines)
         host_.idle();
         return;
     }
+    // Only the last line may still be rewritten (by a bare carriage return); the ones before it
+    // are shown and counted, and are not held again for the whole run.
+    if (lines.size() > 1)
+        lines.erase(lines.begin(), lines.end() - 1);
     const std::string &line = lines.back();
     host_.outputLine(line);
     const CompilerLineKind kind = state_.apply(line);

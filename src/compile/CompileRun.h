@@ -68,7 +68,6 @@ public:
     int exitWaitMs = 5000;
 
     const CompileProgress &state() const { return state_; }
-    const ConsoleApp::LineList &outputLines() const { return outputLines_; }
 
 private:
     void lineReceived(ConsoleApp::LineList &lines);
@@ -76,6 +75,6 @@ private:
     void runError(const std::string &reason);
     CompileHost &host_;
     CompileProgress state_;
-    ConsoleApp::LineList outputLines_;
+    ConsoleApp::LineList outputLines_; // the line being received
     ConsoleApp::Run consoleRun_;
 };

@@ -288,13 +288,14 @@ uint32_t Run::execute(const Command &cmd, LineList &lines, const LineCallback &c
     LineAssembler lines_(lines, callback);
     QElapsedTimer sinceIdle;
     sinceIdle.start();
-    char chunk[4096];
+    // As much as the pipe holds: a fast compiler fills it between two reads.
+    std::vector<char> chunk(64 * 1024);
     while (!cancelled_ && !stopped_) {
-        long n = proc.read(chunk, sizeof chunk, IdleMs);
+        long n = proc.read(chunk.data(), chunk.size(), IdleMs);
         if (n == 0)
             break;
         if (n > 0)
-            lines_.feed(chunk, size_t(n));
+            lines_.feed(chunk.data(), size_t(n));
         // Output that never pauses, or has no line ends to call back on, must not keep the
         // caller's windows from working.
         if (n < 0 || sinceIdle.elapsed() >= IdleMs) {

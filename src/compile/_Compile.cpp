@@ -43,6 +43,8 @@ constexpr qsizetype AppendSlice = 512;
 // compiler faster than the Output window waits on its pipe instead of the event loop waiting
 // on a huge append.
 constexpr qsizetype BacklogLimit = 2048;
+// Lines between two looks at the clock for the window's next pass.
+constexpr int ClockEveryLines = 16;
 
 } // namespace
 
@@ -339,6 +341,10 @@ void TCompile::pump(bool force)
 
 void TCompile::progress(const CompileProgress &, CompilerLineKind)
 {
+    // The clock is asked every few lines: a line costs less than asking it.
+    if (++linesSinceClock_ < ClockEveryLines)
+        return;
+    linesSinceClock_ = 0;
     pump(false);
 }
 

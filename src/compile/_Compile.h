@@ -38,8 +38,7 @@ public:
     void Button1Click();
     bool Running() const { return running_; }
 
-    // The compiler's output lines of the latest run, and its error and warning lines.
-    const ConsoleApp::LineList &OutputLines() const { return run_.outputLines(); }
+    // The error and warning lines of the latest run.
     const std::vector<std::string> &ErrorLines() const { return run_.state().errors; }
     const std::vector<std::string> &WarningLines() const { return run_.state().warnings; }
 
@@ -84,6 +83,7 @@ private:
     bool asking_ = false;
     bool AutoCloseAtStart = false;
     QElapsedTimer sincePump_;
+    int linesSinceClock_ = 0;
     QElapsedTimer sinceShow_;
     QStringList pendingOutput_; // compiler lines, of which the first pendingDone_ were handed to
     qsizetype pendingDone_ = 0; // the Output window

@@ -5,6 +5,7 @@
 #include "platform/FileNameEdit.h"
 #include "platform/FileSystem.h"
 #include "platform/UserMessages.h"
+#include "platform/ViewAccessibility.h"
 #include "shell/_Main.h"
 #include "shell/_Prefs.h"
 
@@ -36,6 +37,9 @@ TGameLog::TGameLog() : TToolForm("Game Log", 52, "", "GameLog", 5)
     LogSource->setWrapMode(QsciScintilla::WrapNone);
     LogSource->setContextMenuPolicy(Qt::NoContextMenu);
     LogSource->setReadOnly(true);
+    // Each append is reported to a screen reader with its offset counted from the start of the
+    // log: only while one listens.
+    ViewAccessibility::quietWhileUnused(LogSource);
     layout->addWidget(LogSource);
 
     Timer1 = new QTimer(this);
@@ -110,7 +114,9 @@ void TGameLog::AppendLog(const std::string &bytes)
     const long onScreen = std::max(1L, LogSource->SendScintilla(Sci::SCI_LINESONSCREEN));
     const long lines = LogSource->SendScintilla(Sci::SCI_GETLINECOUNT);
     const bool atEnd = first + onScreen >= lines;
-    LogSource->append(AnsiText::fromBytes(bytes)); // converted as a whole load converts
+    const QString text = AnsiText::fromBytes(bytes); // converted as a whole load converts
+    makeRoom(LogSource->length() + long(text.size()));
+    LogSource->append(text);
     if (atEnd) {
         const long newLines = LogSource->SendScintilla(Sci::SCI_GETLINECOUNT);
         LogSource->SendScintilla(Sci::SCI_SETFIRSTVISIBLELINE, std::max(0L, newLines - onScreen));
@@ -130,8 +136,13 @@ void TGameLog::ShowLog(const std::string &bytes)
     const long anchor = LogSource->SendScintilla(Sci::SCI_GETANCHOR);
     const long caret = LogSource->SendScintilla(Sci::SCI_GETCURRENTPOS);
 
+    const QString text = AnsiText::fromBytes(bytes);
     LogSource->setReadOnly(false);
-    LogSource->setText(AnsiText::fromBytes(bytes));
+    // Cleared first, so that the room is made in empty buffers rather than by moving the old text.
+    LogSource->SendScintilla(Sci::SCI_CLEARALL);
+    room_ = 0;
+    makeRoom(long(text.size()));
+    LogSource->setText(text);
     LogSource->setReadOnly(true);
 
     const long length = LogSource->length(); // the view holds UTF-8
@@ -140,4 +151,15 @@ void TGameLog::ShowLog(const std::string &bytes)
     LogSource->SendScintilla(Sci::SCI_SETFIRSTVISIBLELINE,
                              atEnd ? std::max(0L, newLines - onScreen) : first);
     LogSource->SendScintilla(Sci::SCI_SETXOFFSET, xOffset);
+}
+
+void TGameLog::makeRoom(long length)
+{
+    // The view keeps its text and styles in buffers that move whole when they are outgrown:
+    // tens of milliseconds for a large log. They get room for the log to grow by a quarter, so
+    // a growing log moves them seldom (Windows-1252 text takes at least a byte a character).
+    if (length <= room_)
+        return;
+    room_ = length + length / 4 + 65536;
+    LogSource->SendScintilla(QsciScintilla::SCI_ALLOCATE, (unsigned long)room_);
 }

@@ -29,7 +29,11 @@ public:
     void AppendLog(const std::string &bytes);
 
 private:
+    // Gives the view's buffers room for at least length bytes, and then some.
+    void makeRoom(long length);
+
     GameLogPoll poll_; // what was loaded last
+    long room_ = 0;    // the bytes the view's buffers were last given room for
 };
 
 extern TGameLog *GameLog;

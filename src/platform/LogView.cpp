@@ -381,7 +381,9 @@ void LogView::paintEvent(QPaintEvent *)
     const int h = rowHeight();
     const int ascent = fontMetrics().ascent();
     const int x0 = -horizontalScrollBar()->value();
-    const int first = firstVisibleLine();
+    // The rows as of the last sync: bringing the scroll bars up to date here would ask for
+    // another paint, and a stream of lines would repaint the view at every pass of the loop.
+    const int first = verticalScrollBar()->value();
     const int last = std::min(lineCount() - 1, first + viewport()->height() / h + 1);
     Pos s = anchor_, t = caret_;
     if (t < s)

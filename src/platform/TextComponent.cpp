@@ -2,9 +2,8 @@
 
 #include "platform/AnsiText.h"
 #include "platform/SchemeLexer.h"
+#include "platform/ViewAccessibility.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 
@@ -21,57 +20,10 @@ std::vector<TextComponent *> &instances()
     return list;
 }
 
-// While no assistive technology listens, a text component gets a plain widget interface: the
-// text component library's own counts the characters up to the caret on every caret move and
-// paint, which costs milliseconds in a large file. A screen reader gets the library's interface.
-class PlainAccessible : public QAccessibleWidget {
-public:
-    explicit PlainAccessible(QWidget *w) : QAccessibleWidget(w, QAccessible::EditableText) {}
-};
-
-QAccessibleInterface *plainFactory(const QString &key, QObject *object)
-{
-    if (key == QLatin1String("TextComponent") && !TextComponent::assistiveTechnologyActive() &&
-        object && object->isWidgetType())
-        return new PlainAccessible(static_cast<QWidget *>(object));
-    return nullptr;
-}
-
-// When a screen reader starts, the plain interfaces made so far are dropped, so the next query
-// gives the library's interface.
-struct AccessibilityWatch : QAccessible::ActivationObserver {
-    void accessibilityActiveChanged(bool active) override
-    {
-        if (!active)
-            return;
-        for (TextComponent *t : instances()) {
-            t->SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK,
-                             (unsigned long)QsciScintillaBase::SC_MODEVENTMASKALL);
-            QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(t);
-            if (iface && dynamic_cast<PlainAccessible *>(iface))
-                QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
-        }
-    }
-};
-
-void installPlainAccessible()
-{
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    QAccessible::installFactory(plainFactory);
-    static AccessibilityWatch watch;
-    QAccessible::installActivationObserver(&watch);
-}
-
 } // namespace
-
-bool (*TextComponent::assistiveTechnologyActive)() = &QAccessible::isActive;
 
 TextComponent::TextComponent(QWidget *parent) : QsciScintilla(parent)
 {
-    installPlainAccessible();
     instances().push_back(this);
     setUtf8(true);
     setEolMode(EolWindows);
@@ -94,17 +46,9 @@ TextComponent::TextComponent(QWidget *parent) : QsciScintilla(parent)
     connect(this, &QsciScintilla::textChanged, this, &TextComponent::stateChanged);
 
     setScheme(builtinVeltorScript());
-    // The library reports every insertion and deletion to the accessibility layer with the
-    // character offset counted from the start of the text, which in UTF-8 costs a walk over the
-    // whole text before the edit: tens of milliseconds per key in a large file. Nothing else
-    // here listens to those reports, so they are sent only while a screen reader listens.
-    // (A report's type carries the undo and user flags along with the insertion, so the mask
-    // keeps only the kinds of change that never come with one.)
-    if (!assistiveTechnologyActive())
-        SendScintilla(SCI_SETMODEVENTMASK,
-                      (unsigned long)(SC_MOD_CHANGEMARKER | SC_MOD_CHANGEFOLD |
-                                      SC_MOD_CHANGEINDICATOR | SC_MOD_CHANGEMARGIN |
-                                      SC_MOD_CHANGEANNOTATION | SC_MOD_LEXERSTATE));
+    // Edits and caret moves are reported to the accessibility layer only while a screen reader
+    // listens.
+    ViewAccessibility::quietWhileUnused(this);
 }
 
 TextComponent::~TextComponent()

@@ -56,11 +56,6 @@ public:
 
     void setReadOnly(bool ro) override;
 
-    // Whether a screen reader or other assistive technology listens (QAccessible::isActive);
-    // only then does the component get the library's full accessible interface. Tests stand in
-    // for a screen reader here.
-    static bool (*assistiveTechnologyActive)();
-
     // The clipboard and undo keys (Ctrl+X, C, V, Z, Y and their alternatives) are handed here
     // instead of being handled by the component, so they run the program's Edit commands.
     enum EditKey { KeyCut, KeyCopy, KeyPaste, KeyUndo, KeyRedo };

@@ -13,11 +13,13 @@
 #include "platform/FileNameEdit.h"
 #include "platform/LogView.h"
 #include "platform/TextComponent.h"
+#include "platform/ViewAccessibility.h"
 #include "shell/_OutputLog.h"
 #include "shell/_Prefs.h"
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
@@ -173,6 +175,7 @@ TEST_F(CompileUi, ClosingTheMainWindowDuringARunEndsTheProgramWithFloatingToolWi
     ASSERT_TRUE(OutputLog->ManualFloat(QRect(40, 40, 300, 200)));
     ASSERT_TRUE(Errors->ManualFloat(QRect(360, 40, 300, 200)));
 
+    QStringList refused;
     QTimer poll;
     poll.setInterval(5);
     QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -181,6 +184,11 @@ TEST_F(CompileUi, ClosingTheMainWindowDuringARunEndsTheProgramWithFloatingToolWi
         poll.stop();
         // As a window manager closes it: through the window system, not a call into the shell.
         Main->windowHandle()->close();
+        // The program's end asks the windows left on screen to close in an order of Qt's own
+        // and gives up at the first that refuses; asked here in turn, none may refuse.
+        for (QWidget *w : std::initializer_list<QWidget *>{Compile, OutputLog, Errors})
+            if (w->isVisible() && !w->window()->close())
+                refused << w->windowTitle();
     });
     QTimer::singleShot(0, [] { Main->Compile1->trigger(); });
     QTimer::singleShot(8000, [] { QCoreApplication::exit(7); });
@@ -188,6 +196,7 @@ TEST_F(CompileUi, ClosingTheMainWindowDuringARunEndsTheProgramWithFloatingToolWi
     EXPECT_EQ(QCoreApplication::exec(), 0);
     EXPECT_FALSE(Compile->Running());
     EXPECT_TRUE(Main->Closing);
+    EXPECT_EQ(refused, QStringList());
     const pid_t pid = QString::fromLatin1(QByteArray::fromStdString(readFile(system + "/pid")))
                           .trimmed()
                           .toInt();
@@ -324,6 +333,39 @@ TEST_F(CompileUi, GameLogShowsZeroBytesAsBlanksAndLoadsAFullPath)
     GameLog->Timer1Timer();
     EXPECT_EQ(GameLog->LogSource->text(), "ScriptLog: from elsewhere\r\n");
     EXPECT_EQ(GameLog->LogPath(), elsewhere);
+}
+
+// Each append to the game log is reported to the accessibility layer with its offset counted
+// from the start of the log: only while a screen reader listens. When one starts, the view gets
+// the component library's interface and reports its changes.
+TEST_F(CompileUi, GameLogReportsToAScreenReaderOnlyWhileOneListens)
+{
+    ASSERT_FALSE(QAccessible::isActive());
+    QsciScintilla *view = GameLog->LogSource;
+    const auto reported = [view] {
+        return (view->SendScintilla(QsciScintilla::SCI_GETMODEVENTMASK) &
+                QsciScintilla::SC_MOD_INSERTTEXT) != 0;
+    };
+    GameLog->ShowLog("ScriptLog: one\r\n");
+    GameLog->AppendLog("ScriptLog: two\r\n");
+    QAccessibleInterface *plain = QAccessible::queryAccessibleInterface(view);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->textInterface(), nullptr);
+    EXPECT_FALSE(reported());
+
+    ViewAccessibility::assistiveTechnologyActive = [] { return true; };
+    QAccessible::setActive(true);
+    const auto restore = qScopeGuard([] {
+        QAccessible::setActive(false);
+        ViewAccessibility::assistiveTechnologyActive = &QAccessible::isActive;
+    });
+    QAccessibleInterface *full = QAccessible::queryAccessibleInterface(view);
+    ASSERT_NE(full, nullptr);
+    ASSERT_NE(full->textInterface(), nullptr);
+    EXPECT_TRUE(reported());
+    GameLog->AppendLog("ScriptLog: three\r\n");
+    EXPECT_EQ(view->text(), "ScriptLog: one\r\nScriptLog: two\r\nScriptLog: three\r\n");
+    EXPECT_EQ(full->textInterface()->characterCount(), view->text().size());
 }
 
 TEST_F(CompileUi, GameLogReloadKeepsTheUsersPlaceAndFollowsTheEnd)

@@ -9,6 +9,7 @@
 #include <QAccessibleInterface>
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <gtest/gtest.h>
@@ -83,6 +84,38 @@ TEST(LogView, FollowsTheEndOnlyWhileItShowsTheEnd)
     v.appendLine("newest");
     EXPECT_TRUE(waitFor([&] { return v.atEnd() && v.verticalScrollBar()->maximum() > 1000 + 999 - v.linesOnScreen(); }));
     EXPECT_GE(v.firstVisibleLine() + v.linesOnScreen(), v.lineCount());
+}
+
+// Lines streaming in repaint the view at the pace of its syncs, not at every pass of the event
+// loop: a flood of compiler output would otherwise spend its time painting.
+TEST(LogView, AStreamOfLinesRepaintsAtTheSyncPace)
+{
+    struct PaintCount : QObject {
+        int paints = 0;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            paints += e->type() == QEvent::Paint;
+            return false;
+        }
+    } count;
+    LogView v;
+    v.resize(300, 120);
+    v.show();
+    v.appendLine("first");
+    ASSERT_TRUE(waitFor([&] { return v.lineCount() == 1 && v.firstVisibleLine() == 0; }));
+    v.viewport()->installEventFilter(&count);
+    QElapsedTimer t;
+    t.start();
+    int passes = 0;
+    while (t.elapsed() < 400) {
+        v.appendLine(QString("line %1").arg(passes));
+        QCoreApplication::processEvents();
+        ++passes;
+    }
+    ASSERT_GT(passes, 100);
+    EXPECT_GT(count.paints, 0);
+    EXPECT_LE(count.paints, 20); // a sync every 40 ms at the most
+    EXPECT_TRUE(waitFor([&] { return v.atEnd() && v.firstVisibleLine() + v.linesOnScreen() >= v.lineCount(); }));
 }
 
 TEST(LogView, ScreenReadersGetTheText)

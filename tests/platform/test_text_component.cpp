@@ -3,6 +3,7 @@
 #include "platform/FolderWatch.h"
 #include "platform/SchemeLexer.h"
 #include "platform/TextComponent.h"
+#include "platform/ViewAccessibility.h"
 #include "Wait.h"
 
 #include <QAccessible>
@@ -194,7 +195,7 @@ TEST(TextComponent, PlainAccessibleInterfaceOnlyWhileNoScreenReaderListens)
 
     // A screen reader starts: the interface made before is replaced by the library's, and a
     // component made now gets the library's at once; both report their edits.
-    TextComponent::assistiveTechnologyActive = [] { return true; };
+    ViewAccessibility::assistiveTechnologyActive = [] { return true; };
     QAccessible::setActive(true);
     QAccessibleInterface *full = QAccessible::queryAccessibleInterface(&t);
     ASSERT_NE(full, nullptr);
@@ -206,6 +207,6 @@ TEST(TextComponent, PlainAccessibleInterfaceOnlyWhileNoScreenReaderListens)
     EXPECT_TRUE(reported(t));
     EXPECT_TRUE(reported(later));
     QAccessible::setActive(false);
-    TextComponent::assistiveTechnologyActive = &QAccessible::isActive;
+    ViewAccessibility::assistiveTechnologyActive = &QAccessible::isActive;
 }
 } // namespace
