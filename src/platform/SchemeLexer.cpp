@@ -252,28 +252,6 @@ int SchemeEngine::styleLine(const char *p, size_t len, int in, unsigned char *st
     return Normal;
 }
 
-std::vector<unsigned char> SchemeEngine::styleText(const std::string &text) const
-{
-    std::vector<unsigned char> out(text.size());
-    int state = Normal;
-    size_t pos = 0;
-    while (pos <= text.size()) {
-        size_t end = text.find_first_of("\r\n", pos);
-        if (end == std::string::npos)
-            end = text.size();
-        state = styleLine(text.data() + pos, end - pos, state, out.data() + pos);
-        size_t next = end;
-        if (next < text.size())
-            next += (text[next] == '\r' && next + 1 < text.size() && text[next + 1] == '\n') ? 2 : 1;
-        for (size_t k = end; k < next; ++k)
-            out[k] = static_cast<unsigned char>(breakStyle(state));
-        if (next >= text.size())
-            break;
-        pos = next;
-    }
-    return out;
-}
-
 // ---- the lexer of the text component ---------------------------------------------------------
 
 SchemeLexer::SchemeLexer(const SyntaxScheme &scheme, QObject *parent)
