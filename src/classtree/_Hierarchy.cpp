@@ -5,6 +5,7 @@
 #include "classtree/_ClassByPackage.h"
 #include "classtree/_SystemPackages.h"
 #include "platform/AnsiText.h"
+#include "platform/AsciiCase.h"
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
 #include "platform/TreeExpand.h"
@@ -362,7 +363,7 @@ void THierarchy::BuildView()
     std::vector<const ClassNode *> roots;
     if (ActorsOnly->isChecked()) {
         for (const ClassNode *n : ClassTree.PreOrder())
-            if (FileSystem::upperAscii(n->ClassName()) == "ACTOR") {
+            if (upperAscii(n->ClassName()) == "ACTOR") {
                 roots.push_back(n);
                 break;
             }

@@ -2,6 +2,7 @@
 
 #include "classtree/EditPackages.h"
 #include "platform/AnsiText.h"
+#include "platform/AsciiCase.h"
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
 #include "platform/UserMessages.h"
@@ -201,7 +202,7 @@ void TSystemPackages::FillAvailablePackages()
     const std::string sys = FileSystem::resolveName(gamePath, "System");
     for (const std::string &entry : FileSystem::listNames(sys, FileSystem::ListKind::All)) {
         const size_t dot = entry.rfind('.');
-        if (dot == std::string::npos || !FileSystem::sameTextAscii(entry.substr(dot + 1), "vlp"))
+        if (dot == std::string::npos || !sameTextAscii(entry.substr(dot + 1), "vlp"))
             continue;
         const std::string name = entry.substr(0, dot);
         const std::string src = FileSystem::resolveName(FileSystem::resolveName(gamePath, name), "Classes");

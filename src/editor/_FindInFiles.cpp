@@ -5,6 +5,7 @@
 #include "editor/_Editor.h"
 #include "editor/_SearchLog.h"
 #include "platform/AnsiText.h"
+#include "platform/AsciiCase.h"
 #include "platform/DirectoryEdit.h"
 #include "platform/FileSystem.h"
 #include "platform/TextSearch.h"
@@ -291,7 +292,7 @@ void TFindInFiles::SearchHierarchy()
         }
         const auto &order = tree.PreOrder();
         const auto actor = std::find_if(order.begin(), order.end(), [](const ClassNode *n) {
-            return FileSystem::upperAscii(n->ClassName()) == "ACTOR";
+            return upperAscii(n->ClassName()) == "ACTOR";
         });
         if (actor == order.end()) {
             showScopeError("Could not find the Actor branch");
@@ -375,7 +376,7 @@ void TFindInFiles::SearchFile(const QString &path)
         const std::string want = AnsiText::nameToBytes(path);
         if (Main)
             for (TEditor *e : Main->EditorList())
-                if (FileSystem::sameTextAscii(AnsiText::nameToBytes(e->Caption()), want)) {
+                if (sameTextAscii(AnsiText::nameToBytes(e->Caption()), want)) {
                     text = e->Text();
                     haveText = true;
                     break;

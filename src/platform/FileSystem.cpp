@@ -1,6 +1,7 @@
 #include "platform/FileSystem.h"
 
 #include "platform/AnsiText.h"
+#include "platform/AsciiCase.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -449,30 +450,6 @@ bool copyKeepTime(const QString &src, const QString &dst, QString *error)
     // A copy replaces whatever stands at dst, a symbolic link included: it never writes into
     // the file a link there points to.
     return writeWhole(dst, bytes, true, /*followLink=*/false, times, error);
-}
-
-std::string upperAscii(std::string s)
-{
-    for (char &c : s)
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
-    return s;
-}
-
-bool sameTextAscii(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z')
-            x = char(x - 'a' + 'A');
-        if (y >= 'a' && y <= 'z')
-            y = char(y - 'a' + 'A');
-        if (x != y)
-            return false;
-    }
-    return true;
 }
 
 } // namespace FileSystem

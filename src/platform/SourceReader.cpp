@@ -1,5 +1,7 @@
 #include "platform/SourceReader.h"
 
+#include "platform/AsciiCase.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <condition_variable>
@@ -23,18 +25,7 @@ constexpr int ReadFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
 bool sameExtension(std::string_view name, std::string_view ext)
 {
     const size_t dot = name.rfind('.');
-    if (dot == std::string_view::npos || name.size() - dot - 1 != ext.size())
-        return false;
-    for (size_t i = 0; i < ext.size(); ++i) {
-        unsigned char a = (unsigned char)name[dot + 1 + i], b = (unsigned char)ext[i];
-        if (a >= 'a' && a <= 'z')
-            a = (unsigned char)(a - 32);
-        if (b >= 'a' && b <= 'z')
-            b = (unsigned char)(b - 32);
-        if (a != b)
-            return false;
-    }
-    return true;
+    return dot != std::string_view::npos && sameTextAscii(name.substr(dot + 1), ext);
 }
 
 struct Entry {
