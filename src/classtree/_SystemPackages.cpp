@@ -1,6 +1,7 @@
 #include "classtree/_SystemPackages.h"
 
 #include "classtree/EditPackages.h"
+#include "compile/OutOfDate.h"
 #include "platform/AnsiText.h"
 #include "platform/AsciiCase.h"
 #include "platform/Errors.h"
@@ -159,8 +160,7 @@ QString TSystemPackages::GameIniPath()
 
 QString TSystemPackages::CompiledPackagePath(const std::string &name)
 {
-    const QString sys = FileSystem::resolve(Main->GamePath, "System");
-    return FileSystem::resolve(sys, AnsiText::pathFromBytes(name) + ".vlp");
+    return OutOfDate::compiledPackagePath(Main->GamePath, name);
 }
 
 QString TSystemPackages::CompileDateText(const QDateTime &t)
