@@ -1,5 +1,4 @@
 #include "editor/_SearchLog.h"
-#include "platform/Fonts.h"
 
 #include "editor/FindInFilesScan.h"
 #include "editor/_Editor.h"
@@ -8,20 +7,12 @@
 
 #include "platform/LogView.h"
 
-#include <QVBoxLayout>
-
 TSearchLog *SearchLog = nullptr;
 
 TSearchLog::TSearchLog() : TToolForm("Find Results", 52, "", "SearchLog", 6)
 {
     SearchLog = this;
-    auto *lay = new QVBoxLayout(this);
-    lay->setContentsMargins(0, 0, 0, 0);
-    SearchOutput = new LogView(this);
-    SearchOutput->setObjectName("SearchOutput");
-    SearchOutput->setContextMenuPolicy(Qt::NoContextMenu);
-    SearchOutput->setFont(CourierFont(13));
-    lay->addWidget(SearchOutput);
+    SearchOutput = AddLogPane("SearchOutput");
     // The double-click selects the word and places the caret first, then opens the result.
     connect(SearchOutput, &LogView::doubleClicked, this,
             [this] { guarded([this] { SearchOutputDblClick(); }); });

@@ -1,9 +1,12 @@
 #include "shell/_ToolForm.h"
 
+#include "platform/Fonts.h"
+#include "platform/LogView.h"
 #include "platform/UserMessages.h"
 #include "shell/_Main.h"
 
 #include <QAction>
+#include <QVBoxLayout>
 
 TToolForm::TToolForm(const QString &caption, int tag, const QString &hint, std::string section,
                      int slot)
@@ -13,6 +16,18 @@ TToolForm::TToolForm(const QString &caption, int tag, const QString &hint, std::
     setObjectName(QString::fromStdString(section_));
     Tag = tag;
     Hint = hint;
+}
+
+LogView *TToolForm::AddLogPane(const QString &objectName)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *pane = new LogView(this);
+    pane->setObjectName(objectName);
+    pane->setContextMenuPolicy(Qt::NoContextMenu);
+    pane->setFont(CourierFont(13));
+    layout->addWidget(pane);
+    return pane;
 }
 
 void TToolForm::Create()

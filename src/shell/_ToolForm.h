@@ -6,6 +6,7 @@
 
 #include <string>
 
+class LogView;
 class QAction;
 
 class TToolForm : public TDockForm {
@@ -28,6 +29,9 @@ public:
     void FormClose() override;
 
 protected:
+    // The log pane every log window fills itself with: edge to edge, Courier, no context menu.
+    LogView *AddLogPane(const QString &objectName);
+
     // Whether the end-dock handler saves (the class inspector has none).
     bool saveOnEndDock_ = true;
 
