@@ -4,7 +4,7 @@
 #include "classtree/_SystemPackages.h"
 #include "compile/_Errors.h"
 #include "compile/_rebuild.h"
-#include "editor/EditorLogic.h"
+#include "editor/FileBackup.h"
 #include "platform/AnsiText.h"
 #include "platform/FileSystem.h"
 #include "platform/UserMessages.h"
@@ -213,20 +213,22 @@ bool TCompile::isDefaultPackage(const std::string &package)
 
 bool TCompile::backupFile(const QString &path)
 {
-    return Main && Main->BackupFile(path);
+    logStatus("Backing up file: " + path);
+    return FileBackup::backUp(path);
 }
 
 bool TCompile::tryDeleteFile(const QString &path)
 {
-    return Main && Main->TryDeleteFile(path);
+    if (FileBackup::remove(path))
+        return true;
+    showError(FileBackup::removeFailedText(path));
+    return false;
 }
 
 bool TCompile::restoreBackup(const QString &path)
 {
     logStatus("Restoring file: " + path);
-    // The backup sits beside the package under the package's own stored name bytes plus "~".
-    const std::string stored = AnsiText::pathToBytes(path);
-    return FileSystem::copyKeepTimeAt(EditorLogic::backupFileNameAt(stored), stored);
+    return FileBackup::restore(path);
 }
 
 void TCompile::logStatus(const QString &msg)
