@@ -70,11 +70,6 @@ TClassByPackage::TClassByPackage() : TToolForm("Class by Package List", 29, "Pac
             [this] { guarded([this] { ClassByPackageDblClick(); }); });
 }
 
-QAction *TClassByPackage::ViewItem() const
-{
-    return Main ? Main->ClassbyPackages1 : nullptr;
-}
-
 void TClassByPackage::FormCreate()
 {
     TToolForm::FormCreate();

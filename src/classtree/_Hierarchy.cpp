@@ -164,11 +164,6 @@ THierarchy::THierarchy() : TToolForm("Class Hierarchy", 30, "Object", "Hierarchy
     });
 }
 
-QAction *THierarchy::ViewItem() const
-{
-    return Main ? Main->Hierarchy1 : nullptr;
-}
-
 void THierarchy::FormCreate()
 {
     TToolForm::FormCreate();

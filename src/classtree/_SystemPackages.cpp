@@ -101,11 +101,6 @@ TSystemPackages::TSystemPackages() : TToolForm("System Packages...", 28, "System
     AvailablePackages->installEventFilter(this);
 }
 
-QAction *TSystemPackages::ViewItem() const
-{
-    return Main ? Main->SystemPackages1 : nullptr;
-}
-
 void TSystemPackages::FormCreate()
 {
     TToolForm::FormCreate();

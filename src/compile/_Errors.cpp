@@ -17,11 +17,6 @@ TErrors::TErrors() : TToolForm("Errors & Warnings", 52, "", "Errors", 7)
     ErrorLog->setLineSeparator("\r\n");
 }
 
-QAction *TErrors::ViewItem() const
-{
-    return Main ? Main->ErrorsandWarnings1 : nullptr;
-}
-
 void TErrors::Clear()
 {
     ErrorLog->clear();

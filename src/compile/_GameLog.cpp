@@ -44,11 +44,6 @@ TGameLog::TGameLog() : TToolForm("Game Log", 52, "", "GameLog", 5)
     Timer1->start();
 }
 
-QAction *TGameLog::ViewItem() const
-{
-    return Main ? Main->GameLog1 : nullptr;
-}
-
 QString TGameLog::LogPath() const
 {
     const QString name = Prefs && Prefs->GameLog ? Prefs->GameLog->text() : QString();

@@ -115,11 +115,6 @@ TObjectBrowser::~TObjectBrowser()
     disconnect(qApp, &QApplication::focusChanged, this, &TObjectBrowser::focusMoved);
 }
 
-QAction *TObjectBrowser::ViewItem() const
-{
-    return Main ? Main->ClassInspector1 : nullptr;
-}
-
 QString TObjectBrowser::ColumnText(const QTreeWidgetItem *item)
 {
     return item ? item->data(0, ColumnTextRole).toString() : QString();

@@ -18,11 +18,6 @@ TSearchLog::TSearchLog() : TToolForm("Find Results", 52, "", "SearchLog", 6)
             [this] { guarded([this] { SearchOutputDblClick(); }); });
 }
 
-QAction *TSearchLog::ViewItem() const
-{
-    return Main ? Main->SearchResults1 : nullptr;
-}
-
 void TSearchLog::Clear()
 {
     SearchOutput->clear();

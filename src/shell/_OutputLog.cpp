@@ -11,11 +11,6 @@ TOutputLog::TOutputLog() : TToolForm("Output", 52, "", "OutputLog", 4)
     Output = AddLogPane("Output");
 }
 
-QAction *TOutputLog::ViewItem() const
-{
-    return Main ? Main->OutputLog1 : nullptr;
-}
-
 void TOutputLog::AppendLine(const QString &text)
 {
     if (text.contains('\n'))
