@@ -5,7 +5,7 @@
 #include "platform/AnsiText.h"
 #include "platform/TreeExpand.h"
 #include "platform/UserMessages.h"
-#include "shell/_Main.h"
+#include "shell/Shell.h"
 
 #include <QCollator>
 #include <QEvent>

@@ -2,7 +2,7 @@
 #include "platform/AnsiText.h"
 #include "platform/LogView.h"
 
-#include "shell/_Main.h"
+#include "shell/Shell.h"
 
 TErrors *Errors = nullptr;
 

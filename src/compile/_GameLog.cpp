@@ -5,7 +5,7 @@
 #include "platform/FileNameEdit.h"
 #include "platform/FileSystem.h"
 #include "platform/UserMessages.h"
-#include "shell/_Main.h"
+#include "shell/Shell.h"
 #include "shell/_Prefs.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -51,7 +51,7 @@ QString TGameLog::LogPath() const
     if (QDir::isAbsolutePath(name))
         return name;
     return FileSystem::resolvePath(
-        FileSystem::resolve(Main ? Main->GamePath : QString(), "System"), name);
+        FileSystem::resolve(Shell::GamePath(), "System"), name);
 }
 
 namespace {
@@ -74,7 +74,7 @@ bool readFrom(const QString &path, int64_t offset, int64_t size, std::string &by
 void TGameLog::Timer1Timer()
 {
     const bool visible = FormVisible();
-    const bool minimized = Main && Main->isMinimized();
+    const bool minimized = Shell::Window() && Shell::Window()->isMinimized();
     if (!visible || minimized)
         return;
     const QString path = LogPath();

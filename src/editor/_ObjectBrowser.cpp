@@ -6,7 +6,7 @@
 #include "platform/AnsiText.h"
 #include "platform/TextComponent.h"
 #include "platform/UserMessages.h"
-#include "shell/_Main.h"
+#include "shell/Shell.h"
 #include "shell/_Prefs.h"
 
 #include <QApplication>
@@ -58,7 +58,7 @@ bool autoRefresh()
 
 TEditor *activeEditor()
 {
-    return Main ? Main->ActiveEditor() : nullptr;
+    return Shell::ActiveEditor();
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 #include "editor/FindInFilesScan.h"
 #include "editor/_Editor.h"
 #include "platform/UserMessages.h"
-#include "shell/_Main.h"
+#include "shell/Shell.h"
 
 #include "platform/LogView.h"
 
@@ -55,9 +55,9 @@ void TSearchLog::SearchOutputDblClick()
     const QString line = SearchOutput->line(SearchOutput->caret().line);
     QString path;
     int number = 0;
-    if (!FindInFilesScan::ParseEntry(line, path, number) || !Main)
+    if (!FindInFilesScan::ParseEntry(line, path, number) || !Shell::Window())
         return;
     // A file that failed to open has had its message; no other editor is moved.
-    if (TEditor *e = Main->OpenFile(path))
+    if (TEditor *e = Shell::OpenFile(path))
         e->GotoLine(number);
 }
