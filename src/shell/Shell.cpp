@@ -2,11 +2,15 @@
 
 #include "shell/_Main.h"
 
+#include <QAction>
+#include <QComboBox>
+
 namespace Shell {
 
 QWidget *Window() { return Main; }
 bool Starting() { return Main && Main->Starting; }
 bool Started() { return Main && Main->Started; }
+bool Closing() { return Main && Main->Closing; }
 
 void LogStatus(const QString &msg)
 {
@@ -16,6 +20,7 @@ void LogStatus(const QString &msg)
 
 QString GamePath() { return Main ? Main->GamePath : QString(); }
 QString GameINI() { return Main ? Main->GameINI : QString(); }
+QString CompCmd() { return Main ? Main->CompCmd : QString(); }
 QString TolmDir() { return Main ? Main->TolmDir() : QString("."); }
 
 int ReadIniInt(const std::string &section, const std::string &key, int def)
@@ -44,9 +49,26 @@ TEditor *OpenFile(const QString &fileName) { return Main ? Main->OpenFile(fileNa
 TEditor *ActiveEditor() { return Main ? Main->ActiveEditor() : nullptr; }
 std::vector<TEditor *> EditorList() { return Main ? Main->EditorList() : std::vector<TEditor *>(); }
 
+bool SaveAll() { return !Main || Main->SaveAll1Click(); }
+
 bool IsDefaultPackage(const std::string &package)
 {
     return Main && Main->IsDefaultPackage(package);
+}
+
+bool NativeLinking() { return Main && Main->NoBind && Main->NoBind->isChecked(); }
+
+QString CompileModeText()
+{
+    return Main && Main->CompileMode ? Main->CompileMode->currentText() : QString("Release Mode");
+}
+
+bool DebugMode() { return Main && Main->CompileMode && Main->CompileMode->currentIndex() == 1; }
+
+void SetEndRunningWork(std::function<void()> end)
+{
+    if (Main)
+        Main->EndRunningWork = std::move(end);
 }
 
 } // namespace Shell
