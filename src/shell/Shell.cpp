@@ -1,5 +1,6 @@
 #include "shell/Shell.h"
 
+#include "platform/FileSystem.h"
 #include "shell/_Main.h"
 
 #include <QAction>
@@ -69,6 +70,35 @@ void SetEndRunningWork(std::function<void()> end)
 {
     if (Main)
         Main->EndRunningWork = std::move(end);
+}
+
+QString AppDir() { return Main ? Main->AppDir : QString(); }
+QMdiArea *MdiArea() { return Main ? Main->MdiArea : nullptr; }
+QTabBar *FileTabs() { return Main ? Main->FileTabs : nullptr; }
+TDocumentManager *Documents() { return Main ? &Main->Documents() : nullptr; }
+
+void SetMaximizeChildren(bool on)
+{
+    if (Main)
+        Main->MaximizeChildren = on;
+}
+
+qint64 FileSize(const QString &path)
+{
+    return Main ? Main->GetFileSize(path) : FileSystem::fileSize(path);
+}
+
+void RunEditCommand(EditCommand command)
+{
+    if (!Main)
+        return;
+    switch (command) {
+    case EditCommand::Cut: Main->EditCut1Execute(); break;
+    case EditCommand::Copy: Main->EditCopy1Execute(); break;
+    case EditCommand::Paste: Main->EditPaste1Execute(); break;
+    case EditCommand::Undo: Main->UnDo1Click(); break;
+    case EditCommand::Redo: Main->ReDo1Click(); break;
+    }
 }
 
 } // namespace Shell

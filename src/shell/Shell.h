@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+class QMdiArea;
+class QTabBar;
 class QWidget;
+class TDocumentManager;
 class TEditor;
 
 namespace Shell {
@@ -52,5 +55,18 @@ QString CompileModeText();
 bool DebugMode();
 // What ends a running compile before the program closes (null for nothing).
 void SetEndRunningWork(std::function<void()> end);
+
+// The main window's document frame, for the editor windows: the program folder, which a bare
+// file name is relative to; the frame's MDI area and file tabs; its document manager; whether
+// new editors open maximized; a file's size as the document manager sees it.
+QString AppDir();
+QMdiArea *MdiArea();
+QTabBar *FileTabs();
+TDocumentManager *Documents();
+void SetMaximizeChildren(bool on);
+qint64 FileSize(const QString &path);
+// The main window's edit commands, which act on the active editor.
+enum class EditCommand { Cut, Copy, Paste, Undo, Redo };
+void RunEditCommand(EditCommand command);
 
 } // namespace Shell
