@@ -8,7 +8,7 @@
 #include "compile/_Compile.h"
 #include "compile/_GameLog.h"
 #include "platform/FileSystem.h"
-#include "platform/ScriptedMessages.h"
+#include "ScriptedMessages.h"
 #include "shell/_Application.h"
 #include "shell/_Main.h"
 #include "shell/_OutputLog.h"

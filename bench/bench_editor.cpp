@@ -4,7 +4,7 @@
 #include "editor/_Editor.h"
 #include "editor/_ObjectBrowser.h"
 #include "platform/FileSystem.h"
-#include "platform/ScriptedMessages.h"
+#include "ScriptedMessages.h"
 #include "platform/TextComponent.h"
 #include "shell/_Application.h"
 #include "shell/_Main.h"

@@ -7,7 +7,7 @@
 #include "editor/_SearchLog.h"
 #include "platform/DirectoryEdit.h"
 #include "platform/FileSystem.h"
-#include "platform/ScriptedMessages.h"
+#include "ScriptedMessages.h"
 #include "platform/TextSearch.h"
 #include "shell/_Application.h"
 #include "shell/_Main.h"

@@ -4,7 +4,7 @@
 // it works ("paint_gap_ms", the longest stretch without a paint of it, from the start of the
 // reopening to its end).
 #include "platform/FileSystem.h"
-#include "platform/ScriptedMessages.h"
+#include "ScriptedMessages.h"
 #include "shell/_Application.h"
 #include "shell/_Main.h"
 

@@ -2,6 +2,7 @@
 #include "classtree/EditPackages.h"
 
 #include "platform/AnsiText.h"
+#include "platform/AsciiCase.h"
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
 #include "platform/SourceReader.h"
@@ -129,7 +130,7 @@ bool ReparseClass(ClassTree &tree, int pos)
     if (!node)
         return false;
     HeaderParser::Names names = HeaderParser::ParseClassHeaderAt(node->FileName());
-    if (FileSystem::sameTextAscii(names.ParentName, node->ParentName()))
+    if (sameTextAscii(names.ParentName, node->ParentName()))
         return false;
     ClassNode *parent = tree.FindNode(names.ParentName, std::string());
     if (!parent)

@@ -1,5 +1,6 @@
 #include "classtree/ClassTree.h"
 
+#include "platform/AsciiCase.h"
 #include "platform/FileSystem.h"
 #include "platform/LargeMemory.h"
 
@@ -8,11 +9,6 @@
 #include <cstring>
 
 namespace {
-
-inline unsigned char fold(unsigned char c)
-{
-    return (c >= 'a' && c <= 'z') ? (unsigned char)(c - 'a' + 'A') : c;
-}
 
 // A to Z for a to z in each byte of a word; other bytes, those from 0x80 up included, stay.
 inline uint64_t foldWord(uint64_t w)
@@ -61,7 +57,7 @@ int CompareNodeText(const std::string &a, const std::string &b)
 {
     const size_t n = std::min(a.size(), b.size());
     for (size_t i = 0; i < n; ++i) {
-        unsigned char x = fold((unsigned char)a[i]), y = fold((unsigned char)b[i]);
+        unsigned char x = asciiUpper((unsigned char)a[i]), y = asciiUpper((unsigned char)b[i]);
         if (x != y)
             return x < y ? -1 : 1;
     }
@@ -418,7 +414,7 @@ void ClassTree::ForEachMatch(const Index &ix, Field f, const std::string &key, F
         return;
     const size_t h = foldedHash(key);
     for (ClassNode *n = ix.heads[h & (ix.heads.size() - 1)]; n; n = NextOf(n, f))
-        if (HashOf(n, f) == h && FileSystem::sameTextAscii(KeyOf(n, f), key))
+        if (HashOf(n, f) == h && sameTextAscii(KeyOf(n, f), key))
             fn(n);
 }
 

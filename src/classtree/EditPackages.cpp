@@ -1,5 +1,6 @@
 #include "classtree/EditPackages.h"
 
+#include "platform/AsciiCase.h"
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
 #include "platform/LineList.h"
@@ -12,7 +13,7 @@ namespace EditPackages {
 std::optional<std::string> PackageFromLine(const std::string &line)
 {
     static const std::string Key = "EDITPACKAGES=";
-    const size_t at = FileSystem::upperAscii(line).find(Key);
+    const size_t at = upperAscii(line).find(Key);
     if (at == std::string::npos)
         return std::nullopt;
     if (!line.empty() && line[0] == '!')
@@ -52,9 +53,9 @@ bool PackagesChanged(const std::vector<std::string> &saved, const std::vector<st
         return true;
     std::unordered_set<std::string> s, c;
     for (const std::string &n : saved)
-        s.insert(FileSystem::upperAscii(n));
+        s.insert(upperAscii(n));
     for (const std::string &n : current)
-        c.insert(FileSystem::upperAscii(n));
+        c.insert(upperAscii(n));
     for (const std::string &n : c)
         if (!s.count(n))
             return true;

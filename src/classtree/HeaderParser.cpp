@@ -1,6 +1,7 @@
 #include "classtree/HeaderParser.h"
 
 #include "platform/AnsiText.h"
+#include "platform/AsciiCase.h"
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
 
@@ -27,7 +28,7 @@ public:
             std::string tok = NextToken();
             if (stop && tok == stop)
                 return std::string();
-            if (FileSystem::sameTextAscii(tok, k1) || (k2 && FileSystem::sameTextAscii(tok, k2)))
+            if (sameTextAscii(tok, k1) || (k2 && sameTextAscii(tok, k2)))
                 return NextToken();
         }
         return std::string();

@@ -5,7 +5,7 @@
 #include "platform/AnsiText.h"
 #include "platform/TreeExpand.h"
 #include "platform/UserMessages.h"
-#include "shell/_Main.h"
+#include "shell/Shell.h"
 
 #include <QCollator>
 #include <QEvent>
@@ -68,11 +68,6 @@ TClassByPackage::TClassByPackage() : TToolForm("Class by Package List", 29, "Pac
 
     connect(ClassByPackage, &QTreeWidget::itemDoubleClicked, this,
             [this] { guarded([this] { ClassByPackageDblClick(); }); });
-}
-
-QAction *TClassByPackage::ViewItem() const
-{
-    return Main ? Main->ClassbyPackages1 : nullptr;
 }
 
 void TClassByPackage::FormCreate()

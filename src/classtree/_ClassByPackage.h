@@ -12,7 +12,6 @@ class TClassByPackage : public TToolForm {
     Q_OBJECT
 public:
     TClassByPackage();
-    QAction *ViewItem() const override;
 
     QWidget *Panel1 = nullptr;
     QLineEdit *QuickFind = nullptr;

@@ -5,13 +5,14 @@
 #include "classtree/_ClassByPackage.h"
 #include "classtree/_SystemPackages.h"
 #include "platform/AnsiText.h"
+#include "platform/AsciiCase.h"
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
 #include "platform/TreeExpand.h"
 #include "platform/TreeLines.h"
 #include "platform/UserMessages.h"
+#include "shell/Shell.h"
 #include "shell/_Loading.h"
-#include "shell/_Main.h"
 #include "shell/_OutputLog.h"
 #include "shell/_Prefs.h"
 
@@ -44,8 +45,7 @@ std::string roleBytes(const QTreeWidgetItem *item, int role)
 
 void log(const QString &msg)
 {
-    if (Main)
-        Main->LogStatus(msg);
+    Shell::LogStatus(msg);
 }
 
 // The scan's lines as LogStatus would show them one by one: no window message runs during the
@@ -53,7 +53,7 @@ void log(const QString &msg)
 // once instead of once per class.
 void logLines(const QStringList &lines)
 {
-    if (lines.isEmpty() || !Main || !Main->Started)
+    if (lines.isEmpty() || !Shell::Started())
         return;
     if (Loading)
         Loading->SetStatus(lines.last());
@@ -78,8 +78,8 @@ void OpenClassFile(const std::string &fileName)
     const QString path = AnsiText::pathFromBytes(fileName);
     if (Hierarchy && Hierarchy->OpenFileFn)
         Hierarchy->OpenFileFn(path);
-    else if (Main)
-        Main->OpenFile(path);
+    else
+        Shell::OpenFile(path);
 }
 
 THierarchy::THierarchy() : TToolForm("Class Hierarchy", 30, "Object", "Hierarchy", 1)
@@ -163,16 +163,11 @@ THierarchy::THierarchy() : TToolForm("Class Hierarchy", 30, "Object", "Hierarchy
     });
 }
 
-QAction *THierarchy::ViewItem() const
-{
-    return Main ? Main->Hierarchy1 : nullptr;
-}
-
 void THierarchy::FormCreate()
 {
     TToolForm::FormCreate();
     HiddenBranches.clear();
-    ActorsOnly->setChecked(Main->ReadIniBool("Hierarchy", "ActorsOnly", true));
+    ActorsOnly->setChecked(Shell::ReadIniBool("Hierarchy", "ActorsOnly", true));
 }
 
 void THierarchy::FormResize()
@@ -215,7 +210,7 @@ std::string THierarchy::NodePackageName(const QTreeWidgetItem *item)
 
 QString THierarchy::CachePath() const
 {
-    return (Main ? Main->TolmDir() : QString(".")) + "/ClassHierarchy.tolm";
+    return Shell::TolmDir() + "/ClassHierarchy.tolm";
 }
 
 void THierarchy::notifyModelChanged()
@@ -285,7 +280,7 @@ void THierarchy::RebuildHierarchy()
         };
         const std::vector<std::string> packages =
             SystemPackages ? SystemPackages->EditPackNames() : std::vector<std::string>();
-        const QString gamePath = Main ? Main->GamePath : QString();
+        const QString gamePath = Shell::GamePath();
         const size_t leftOut = ClassScan::ScanPackages(ClassTree, gamePath, packages, hooks);
         // A tree without the sources that could not be read is shown but never cached: the
         // next start tries them again. A whole one goes to disk while the scan's lines are shown
@@ -362,7 +357,7 @@ void THierarchy::BuildView()
     std::vector<const ClassNode *> roots;
     if (ActorsOnly->isChecked()) {
         for (const ClassNode *n : ClassTree.PreOrder())
-            if (FileSystem::upperAscii(n->ClassName()) == "ACTOR") {
+            if (upperAscii(n->ClassName()) == "ACTOR") {
                 roots.push_back(n);
                 break;
             }
@@ -408,14 +403,14 @@ void THierarchy::BuildView()
 
 void THierarchy::ActorsOnlyClick()
 {
-    if (!Main || !Main->Started)
+    if (!Shell::Started())
         return;
     if (!busy_) {
         BuildView();
         if (ClassByPackage)
             ClassByPackage->FillFromTree(ClassTree);
     }
-    Main->WriteIniBool("Hierarchy", "ActorsOnly", ActorsOnly->isChecked());
+    Shell::WriteIniBool("Hierarchy", "ActorsOnly", ActorsOnly->isChecked());
 }
 
 void THierarchy::ClassViewMouseMove(const QPoint &pos)

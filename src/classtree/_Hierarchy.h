@@ -19,7 +19,6 @@ class THierarchy : public TToolForm {
     Q_OBJECT
 public:
     THierarchy();
-    QAction *ViewItem() const override;
 
     // The class model.
     ::ClassTree ClassTree;

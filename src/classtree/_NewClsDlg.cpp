@@ -5,7 +5,7 @@
 #include "classtree/_SystemPackages.h"
 #include "platform/AnsiText.h"
 #include "platform/UserMessages.h"
-#include "shell/_Main.h"
+#include "shell/Shell.h"
 #include "ui__NewClsDlg.h"
 
 #include <QApplication>
@@ -79,10 +79,10 @@ TNewClsDlg::~TNewClsDlg() = default;
 
 void TNewClsDlg::FormCreate()
 {
-    if (!Main)
+    if (!Shell::Window())
         return;
     // Read once for the whole run.
-    const auto modifiers = ::ClassModifiers::Load(Main->TolmDir() + "/ClassModifiers.tolm");
+    const auto modifiers = ::ClassModifiers::Load(Shell::TolmDir() + "/ClassModifiers.tolm");
     for (const std::string &m : modifiers) {
         auto *item = new QListWidgetItem(AnsiText::fromBytes(m), ClassModifiers);
         item->setFlags(Qt::ItemIsUserCheckable | Qt::ItemIsEnabled | Qt::ItemIsSelectable);
@@ -122,9 +122,10 @@ void TNewClsDlg::showEvent(QShowEvent *e)
 void TNewClsDlg::FormShow()
 {
     ChildName->setFocus();
-    if (!Main)
+    const QWidget *main = Shell::Window();
+    if (!main)
         return;
-    const QRect m = Main->frameGeometry();
+    const QRect m = main->frameGeometry();
     const QRect d = frameGeometry();
     move(m.left() + m.width() / 2 - d.width() / 2, m.top() + m.height() / 2 - d.height() / 2);
 }

@@ -1,11 +1,13 @@
 #include "classtree/_SystemPackages.h"
 
 #include "classtree/EditPackages.h"
+#include "compile/OutOfDate.h"
 #include "platform/AnsiText.h"
+#include "platform/AsciiCase.h"
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
 #include "platform/UserMessages.h"
-#include "shell/_Main.h"
+#include "shell/Shell.h"
 
 #include <QDateTime>
 #include <QEvent>
@@ -99,25 +101,20 @@ TSystemPackages::TSystemPackages() : TToolForm("System Packages...", 28, "System
     AvailablePackages->installEventFilter(this);
 }
 
-QAction *TSystemPackages::ViewItem() const
-{
-    return Main ? Main->SystemPackages1 : nullptr;
-}
-
 void TSystemPackages::FormCreate()
 {
     TToolForm::FormCreate();
-    EditPacks->setColumnWidth(0, Main->ReadIniInt("SystemPackages", "EditPackCol0Width", 100));
-    EditPacks->setColumnWidth(1, Main->ReadIniInt("SystemPackages", "EditPackCol1Width", 100));
-    AvailablePackages->setColumnWidth(0, Main->ReadIniInt("SystemPackages", "AvailPackCol0Width", 100));
-    AvailablePackages->setColumnWidth(1, Main->ReadIniInt("SystemPackages", "AvailPackCol1Width", 100));
+    EditPacks->setColumnWidth(0, Shell::ReadIniInt("SystemPackages", "EditPackCol0Width", 100));
+    EditPacks->setColumnWidth(1, Shell::ReadIniInt("SystemPackages", "EditPackCol1Width", 100));
+    AvailablePackages->setColumnWidth(0, Shell::ReadIniInt("SystemPackages", "AvailPackCol0Width", 100));
+    AvailablePackages->setColumnWidth(1, Shell::ReadIniInt("SystemPackages", "AvailPackCol1Width", 100));
     widthsApplied_ = true;
 }
 
 void TSystemPackages::FormResize()
 {
     TToolForm::FormResize();
-    if (Main && !Main->Starting)
+    if (Shell::Window() && !Shell::Starting())
         SaveColumnWidths();
 }
 
@@ -142,24 +139,23 @@ void TSystemPackages::EditPacksResize()
 
 void TSystemPackages::SaveColumnWidths()
 {
-    if (!Main)
+    if (!Shell::Window())
         return;
-    Main->WriteIniInt("SystemPackages", "EditPackCol0Width", EditPacks->columnWidth(0));
-    Main->WriteIniInt("SystemPackages", "EditPackCol1Width", EditPacks->columnWidth(1));
-    Main->WriteIniInt("SystemPackages", "AvailPackCol0Width", AvailablePackages->columnWidth(0));
-    Main->WriteIniInt("SystemPackages", "AvailPackCol1Width", AvailablePackages->columnWidth(1));
+    Shell::WriteIniInt("SystemPackages", "EditPackCol0Width", EditPacks->columnWidth(0));
+    Shell::WriteIniInt("SystemPackages", "EditPackCol1Width", EditPacks->columnWidth(1));
+    Shell::WriteIniInt("SystemPackages", "AvailPackCol0Width", AvailablePackages->columnWidth(0));
+    Shell::WriteIniInt("SystemPackages", "AvailPackCol1Width", AvailablePackages->columnWidth(1));
 }
 
 QString TSystemPackages::GameIniPath()
 {
-    const QString sys = FileSystem::resolve(Main->GamePath, "System");
-    return FileSystem::resolve(sys, Main->GameINI.isEmpty() ? QString("Brakmoor.ini") : Main->GameINI);
+    const QString sys = FileSystem::resolve(Shell::GamePath(), "System");
+    return FileSystem::resolve(sys, Shell::GameINI().isEmpty() ? QString("Brakmoor.ini") : Shell::GameINI());
 }
 
 QString TSystemPackages::CompiledPackagePath(const std::string &name)
 {
-    const QString sys = FileSystem::resolve(Main->GamePath, "System");
-    return FileSystem::resolve(sys, AnsiText::pathFromBytes(name) + ".vlp");
+    return OutOfDate::compiledPackagePath(Shell::GamePath(), name);
 }
 
 QString TSystemPackages::CompileDateText(const QDateTime &t)
@@ -177,7 +173,7 @@ QString TSystemPackages::CompileDateText(const QDateTime &t)
 
 void TSystemPackages::ReadEditPackages()
 {
-    Main->LogStatus("Loading EditPackage List...");
+    Shell::LogStatus("Loading EditPackage List...");
     EditPacks->clear();
     const std::vector<std::string> names = EditPackages::ReadIniFile(GameIniPath());
     PackageList.insert(PackageList.end(), names.begin(), names.end());
@@ -197,11 +193,11 @@ void TSystemPackages::FillAvailablePackages()
     AvailablePackages->clear();
     // On the names' bytes, so a name that is not valid UTF-8 is listed (as Windows-1252) and its
     // sources are found.
-    const std::string gamePath = AnsiText::pathToBytes(Main->GamePath);
+    const std::string gamePath = AnsiText::pathToBytes(Shell::GamePath());
     const std::string sys = FileSystem::resolveName(gamePath, "System");
     for (const std::string &entry : FileSystem::listNames(sys, FileSystem::ListKind::All)) {
         const size_t dot = entry.rfind('.');
-        if (dot == std::string::npos || !FileSystem::sameTextAscii(entry.substr(dot + 1), "vlp"))
+        if (dot == std::string::npos || !sameTextAscii(entry.substr(dot + 1), "vlp"))
             continue;
         const std::string name = entry.substr(0, dot);
         const std::string src = FileSystem::resolveName(FileSystem::resolveName(gamePath, name), "Classes");
@@ -217,8 +213,8 @@ bool TSystemPackages::LoadPackages()
     FillAvailablePackages();
     std::string unsaved;
     const bool changed =
-        EditPackages::UpdateSavedList(Main->TolmDir() + "/EditPackages.tolm",
-                                      Main->TolmDir() + "/ClassHierarchy.tolm", PackageList,
+        EditPackages::UpdateSavedList(Shell::TolmDir() + "/EditPackages.tolm",
+                                      Shell::TolmDir() + "/ClassHierarchy.tolm", PackageList,
                                       &unsaved);
     // A settings folder that cannot be written is said once; start-up goes on in memory.
     if (!unsaved.empty())

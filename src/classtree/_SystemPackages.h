@@ -14,7 +14,6 @@ class TSystemPackages : public TToolForm {
     Q_OBJECT
 public:
     TSystemPackages();
-    QAction *ViewItem() const override;
 
     // The edit packages exactly as read from the game's ini, for the whole run.
     std::vector<std::string> PackageList;

@@ -1,6 +1,7 @@
 #include "compile/ConsoleApp.h"
 
 #include "platform/AnsiText.h"
+#include "platform/AsciiCase.h"
 #include "platform/ConsoleProcess.h"
 #include "platform/Errors.h"
 #include "platform/ExeImage.h"
@@ -84,7 +85,7 @@ std::string upperExt(const std::string &fileName)
     const size_t dot = fileName.rfind('.');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
         return std::string();
-    return FileSystem::upperAscii(fileName.substr(dot));
+    return upperAscii(fileName.substr(dot));
 }
 
 bool isRunnableFile(const QString &path)

@@ -1,6 +1,7 @@
 #include "compile/OutOfDate.h"
 
 #include "platform/AnsiText.h"
+#include "platform/AsciiCase.h"
 #include "platform/DosDate.h"
 #include "platform/FileSystem.h"
 #include "platform/FolderEntries.h"
@@ -14,8 +15,7 @@ bool isBuildInputFile(std::string_view name)
         return false;
     char ext[3];
     for (int i = 0; i < 3; ++i) {
-        char c = name[dot + 1 + size_t(i)];
-        ext[i] = (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+        ext[i] = asciiUpper(name[dot + 1 + size_t(i)]);
     }
     static constexpr const char *Inputs[] = {"VSC", "BMP", "PCX", "DDS", "A3D",
                                              "T3D", "PSK", "PSA", "WAV", "TGA"};

@@ -4,11 +4,11 @@
 #include "classtree/_SystemPackages.h"
 #include "compile/_Errors.h"
 #include "compile/_rebuild.h"
-#include "editor/EditorLogic.h"
+#include "editor/FileBackup.h"
 #include "platform/AnsiText.h"
 #include "platform/FileSystem.h"
 #include "platform/UserMessages.h"
-#include "shell/_Main.h"
+#include "shell/Shell.h"
 #include "shell/_OutputLog.h"
 #include "shell/_Prefs.h"
 #include "ui__Compile.h"
@@ -54,7 +54,7 @@ std::vector<std::string> CompileEditPackages()
     return SystemPackages ? SystemPackages->PackageList : std::vector<std::string>{};
 }
 
-TCompile::TCompile() : QDialog(Main), ui(std::make_unique<Ui::TCompile>()), run_(*this)
+TCompile::TCompile() : QDialog(Shell::Window()), ui(std::make_unique<Ui::TCompile>()), run_(*this)
 {
     Compile = this;
     ui->setupUi(this);
@@ -91,17 +91,15 @@ TCompile::TCompile() : QDialog(Main), ui(std::make_unique<Ui::TCompile>()), run_
         StatusBar1->addWidget(StatusPanel[i]);
     }
 
-    if (Main)
-        Main->EndRunningWork = [this] {
-            if (running_)
-                run_.cancel();
-        };
+    Shell::SetEndRunningWork([this] {
+        if (running_)
+            run_.cancel();
+    });
 }
 
 TCompile::~TCompile()
 {
-    if (Main)
-        Main->EndRunningWork = nullptr;
+    Shell::SetEndRunningWork(nullptr);
     if (Compile == this)
         Compile = nullptr;
 }
@@ -115,7 +113,7 @@ void TCompile::showEvent(QShowEvent *e)
 void TCompile::closeEvent(QCloseEvent *e)
 {
     // The program's shut-down ends a run by itself and never waits for this window.
-    if (Main && Main->Closing) {
+    if (Shell::Closing()) {
         e->accept();
         return;
     }
@@ -137,7 +135,7 @@ void TCompile::reject()
 
 void TCompile::askToStop()
 {
-    if (!running_ || asking_ || (Main && Main->Closing))
+    if (!running_ || asking_ || Shell::Closing())
         return;
     const QScopedValueRollback<bool> asking(asking_, true);
     if (UserMessages::instance().askYesNo("Stop the compile?") == UserMessages::Yes && running_)
@@ -162,10 +160,9 @@ void TCompile::resetWindow()
     CurrentTitle->setText("Compiling...");
     CurrentTitle->setStyleSheet("color: black;");
     Button1->setEnabled(false);
-    const bool noBind = Main && Main->NoBind && Main->NoBind->isChecked();
+    const bool noBind = Shell::NativeLinking();
     StatusPanel[1]->setFrameShadow(noBind ? QFrame::Sunken : QFrame::Raised);
-    StatusPanel[2]->setText(Main && Main->CompileMode ? Main->CompileMode->currentText()
-                                                      : QString("Release Mode"));
+    StatusPanel[2]->setText(Shell::CompileModeText());
 }
 
 void TCompile::RunCompile()
@@ -184,12 +181,10 @@ void TCompile::RunCompile()
     resetWindow();
 
     CompileSettings s;
-    if (Main) {
-        s.gamePath = Main->GamePath;
-        s.compCmd = AnsiText::toBytes(Main->CompCmd);
-        s.noBind = Main->NoBind && Main->NoBind->isChecked();
-        s.debug = Main->CompileMode && Main->CompileMode->currentIndex() == 1;
-    }
+    s.gamePath = Shell::GamePath();
+    s.compCmd = AnsiText::toBytes(Shell::CompCmd());
+    s.noBind = Shell::NativeLinking();
+    s.debug = Shell::DebugMode();
     s.checkAll = Prefs && Prefs->CheckAll->isChecked();
 
     const CompileRun::Outcome outcome = run_.run(s);
@@ -200,7 +195,7 @@ void TCompile::RunCompile()
 
 bool TCompile::saveAll()
 {
-    return !Main || Main->SaveAll1Click();
+    return Shell::SaveAll();
 }
 
 std::vector<std::string> TCompile::editPackages()
@@ -210,31 +205,32 @@ std::vector<std::string> TCompile::editPackages()
 
 bool TCompile::isDefaultPackage(const std::string &package)
 {
-    return Main && Main->IsDefaultPackage(package);
+    return Shell::IsDefaultPackage(package);
 }
 
 bool TCompile::backupFile(const QString &path)
 {
-    return Main && Main->BackupFile(path);
+    logStatus("Backing up file: " + path);
+    return FileBackup::backUp(path);
 }
 
 bool TCompile::tryDeleteFile(const QString &path)
 {
-    return Main && Main->TryDeleteFile(path);
+    if (FileBackup::remove(path))
+        return true;
+    showError(FileBackup::removeFailedText(path));
+    return false;
 }
 
 bool TCompile::restoreBackup(const QString &path)
 {
     logStatus("Restoring file: " + path);
-    // The backup sits beside the package under the package's own stored name bytes plus "~".
-    const std::string stored = AnsiText::pathToBytes(path);
-    return FileSystem::copyKeepTimeAt(EditorLogic::backupFileNameAt(stored), stored);
+    return FileBackup::restore(path);
 }
 
 void TCompile::logStatus(const QString &msg)
 {
-    if (Main)
-        Main->LogStatus(msg);
+    Shell::LogStatus(msg);
 }
 
 void TCompile::showInfo(const QString &msg)

@@ -10,7 +10,6 @@ class TErrors : public TToolForm {
     Q_OBJECT
 public:
     TErrors();
-    QAction *ViewItem() const override;
 
     LogView *ErrorLog = nullptr;
 

@@ -6,7 +6,7 @@
 #include "platform/FileSystem.h"
 #include "platform/UserMessages.h"
 #include "platform/ViewAccessibility.h"
-#include "shell/_Main.h"
+#include "shell/Shell.h"
 #include "shell/_Prefs.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -48,11 +48,6 @@ TGameLog::TGameLog() : TToolForm("Game Log", 52, "", "GameLog", 5)
     Timer1->start();
 }
 
-QAction *TGameLog::ViewItem() const
-{
-    return Main ? Main->GameLog1 : nullptr;
-}
-
 QString TGameLog::LogPath() const
 {
     const QString name = Prefs && Prefs->GameLog ? Prefs->GameLog->text() : QString();
@@ -60,7 +55,7 @@ QString TGameLog::LogPath() const
     if (QDir::isAbsolutePath(name))
         return name;
     return FileSystem::resolvePath(
-        FileSystem::resolve(Main ? Main->GamePath : QString(), "System"), name);
+        FileSystem::resolve(Shell::GamePath(), "System"), name);
 }
 
 namespace {
@@ -83,7 +78,7 @@ bool readFrom(const QString &path, int64_t offset, int64_t size, std::string &by
 void TGameLog::Timer1Timer()
 {
     const bool visible = FormVisible();
-    const bool minimized = Main && Main->isMinimized();
+    const bool minimized = Shell::Window() && Shell::Window()->isMinimized();
     if (!visible || minimized)
         return;
     const QString path = LogPath();

@@ -14,7 +14,6 @@ class TGameLog : public TToolForm {
     Q_OBJECT
 public:
     TGameLog();
-    QAction *ViewItem() const override;
 
     QsciScintilla *LogSource = nullptr;
     QTimer *Timer1 = nullptr;

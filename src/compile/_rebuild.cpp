@@ -1,6 +1,6 @@
 #include "compile/_rebuild.h"
 
-#include "shell/_Main.h"
+#include "shell/Shell.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,13 +12,14 @@ Trebuild *rebuild = nullptr;
 
 void CentreOnMain(QWidget *w)
 {
-    if (!Main)
+    const QWidget *main = Shell::Window();
+    if (!main)
         return;
-    const QRect m = Main->frameGeometry();
+    const QRect m = main->frameGeometry();
     w->move(m.left() + m.width() / 2 - w->width() / 2, m.top() + m.height() / 2 - w->height() / 2);
 }
 
-Trebuild::Trebuild() : QDialog(Main)
+Trebuild::Trebuild() : QDialog(Shell::Window())
 {
     rebuild = this;
     setObjectName("rebuild");

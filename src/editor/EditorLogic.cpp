@@ -34,16 +34,6 @@ QString schemeFileName(const QString &fileName)
     return ext.mid(1) + ".sch";
 }
 
-std::string backupFileNameAt(const std::string &path)
-{
-    const size_t slash = path.rfind('/');
-    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-    const size_t dot = path.rfind('.');
-    if (dot == std::string::npos || dot < nameStart)
-        return path.substr(0, nameStart) + "~" + path.substr(nameStart);
-    return path.substr(0, dot + 1) + "~" + path.substr(dot + 1);
-}
-
 QString untitledName(int count)
 {
     return "NONAME" + QString::number(count + 1);

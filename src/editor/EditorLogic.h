@@ -17,10 +17,6 @@ namespace EditorLogic {
 // The scheme file for a file name: "vsc.sch" for Foo.vsc, ".sch" when the extension (with its
 // dot) is shorter than two characters.
 QString schemeFileName(const QString &fileName);
-// The backup copy: "~" right after the dot that begins the extension (Foo.vsc -> Foo.~vsc); a
-// name without an extension gets "~" before the name, in the same folder. It works on a path's
-// stored bytes, so the backup of a Windows-1252 name keeps that name's bytes.
-std::string backupFileNameAt(const std::string &path);
 // The name of the file without its folder.
 QString baseName(const QString &path);
 // The folder part of a path with its trailing "/" (empty for a bare name).

@@ -1,6 +1,7 @@
 #include "editor/FindInFilesScan.h"
 
 #include "platform/AnsiText.h"
+#include "platform/AsciiCase.h"
 #include "platform/FileSystem.h"
 #include "platform/TextSearch.h"
 
@@ -11,14 +12,6 @@
 namespace FindInFilesScan {
 
 namespace {
-
-std::string upper(std::string s)
-{
-    for (char &c : s)
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 32);
-    return s;
-}
 
 // Blanks and control characters off both ends.
 std::string trim(const std::string &s)
@@ -35,7 +28,7 @@ std::string trim(const std::string &s)
 std::string maskExtension(const std::string &part)
 {
     const std::size_t dot = part.find('.');
-    return upper(trim(dot == std::string::npos ? part : part.substr(dot)));
+    return upperAscii(trim(dot == std::string::npos ? part : part.substr(dot)));
 }
 
 bool isBreak(char c)
@@ -72,7 +65,7 @@ void walk(const QString &folder, const std::string &masks, bool recurse, const W
 std::string UpperExtension(const std::string &name)
 {
     const std::size_t dot = name.rfind('.');
-    return dot == std::string::npos ? std::string() : upper(name.substr(dot));
+    return dot == std::string::npos ? std::string() : upperAscii(name.substr(dot));
 }
 
 bool MatchesExtension(const std::string &upperExt, const std::string &masks)

@@ -1,5 +1,7 @@
 #include "editor/MemberScan.h"
 
+#include "platform/AsciiCase.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -25,20 +27,6 @@ bool isWordChar(unsigned char c)
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
 }
 
-// Only a to z are upper-cased, so bytes 128 to 255 never match a keyword.
-std::string upper(std::string s)
-{
-    for (char &c : s)
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
-    return s;
-}
-
-bool sameTextAscii(const std::string &a, const std::string &b)
-{
-    return a.size() == b.size() && upper(a) == upper(b);
-}
-
 // One refresh's scan state. Positions are 0-based indices into the text.
 class Scanner {
 public:
@@ -47,7 +35,7 @@ public:
     void run()
     {
         while (pos_ < text_.size()) {
-            const std::string token = upper(nextToken());
+            const std::string token = upperAscii(nextToken());
             if (token == "VAR")
                 addVariable(token.size());
             if (token == "FUNCTION")

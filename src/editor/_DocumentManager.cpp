@@ -2,6 +2,7 @@
 
 #include "classtree/_Hierarchy.h"
 #include "editor/EditorLogic.h"
+#include "editor/FileBackup.h"
 #include "editor/_Editor.h"
 #include "platform/AnsiText.h"
 #include "platform/EditorOptions.h"
@@ -19,7 +20,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <QMdiArea>
 #include <QMenu>
 #include <QPointer>
@@ -28,8 +28,6 @@
 #include <QScopeGuard>
 #include <QStyle>
 #include <QTabBar>
-
-#include <sys/stat.h>
 
 using namespace EditorLogic;
 
@@ -544,24 +542,13 @@ void TDocumentManager::RemoveEditor(TEditor *editor)
 bool TDocumentManager::BackupFile(const QString &fileName)
 {
     main_->LogStatus("Backing up file: " + fileName);
-    const QString path = pathOf(fileName);
-    if (!FileSystem::isFile(path))
-        return false;
-    // The backup's name is the file's own stored bytes with the "~", also for a name that is
-    // not UTF-8.
-    const std::string stored = AnsiText::pathToBytes(path);
-    return FileSystem::copyKeepTimeAt(stored, backupFileNameAt(stored));
+    return FileBackup::backUp(pathOf(fileName));
 }
 
 bool TDocumentManager::TryDeleteFile(const QString &fileName)
 {
-    const QString path = pathOf(fileName);
-    const QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink())
-        return true;
-    // A read-only file is not deleted, as on the game's home system.
-    if (FileSystem::isReadOnly(path) || !QFile::remove(path)) {
-        const QString msg = "Could not delete " + fileName + "!  File is read-only or locked.";
+    if (!FileBackup::remove(pathOf(fileName))) {
+        const QString msg = FileBackup::removeFailedText(fileName);
         if (Prefs)
             Prefs->ShowError(msg);
         else
@@ -573,10 +560,7 @@ bool TDocumentManager::TryDeleteFile(const QString &fileName)
 
 qint64 TDocumentManager::GetFileSize(const QString &fileName)
 {
-    struct stat st;
-    if (::stat(AnsiText::pathToBytes(pathOf(fileName)).c_str(), &st) != 0)
-        return -1;
-    return qint64(st.st_size);
+    return FileBackup::size(pathOf(fileName));
 }
 
 void TDocumentManager::SaveFileList()

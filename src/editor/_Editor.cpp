@@ -12,7 +12,7 @@
 #include "platform/SchemeLexer.h"
 #include "platform/TextComponent.h"
 #include "platform/UserMessages.h"
-#include "shell/_Main.h"
+#include "shell/Shell.h"
 #include "shell/_Prefs.h"
 
 #include <QCheckBox>
@@ -52,10 +52,10 @@ QString DescribeClass(int position)
 
 bool InDefaultPackage(int position)
 {
-    if (!Hierarchy || !Main || position < 0)
+    if (!Hierarchy || !Shell::Window() || position < 0)
         return false;
     const ClassNode *node = Hierarchy->ClassTree.Item(position);
-    return node && Main->IsDefaultPackage(node->PackageName());
+    return node && Shell::IsDefaultPackage(node->PackageName());
 }
 
 void ReparseClass(int position)
@@ -122,28 +122,29 @@ TEditor::TEditor(const QString &caption)
     Paste1->setShortcut(QKeySequence("Ctrl+V"));
     for (QAction *a : {C1, Copy1, Paste1})
         a->setShortcutContext(Qt::WidgetShortcut); // shown; the keys come through onEditKey
-    auto command = [this](void (TMain::*fn)()) {
-        return [this, fn] {
-            if (!Main)
+    auto command = [this](Shell::EditCommand c) {
+        return [this, c] {
+            if (!Shell::Window())
                 return;
-            Main->MdiArea->setActiveSubWindow(this);
-            guarded([&] { (Main->*fn)(); });
+            Shell::MdiArea()->setActiveSubWindow(this);
+            guarded([&] { Shell::RunEditCommand(c); });
         };
     };
-    connect(C1, &QAction::triggered, this, command(&TMain::EditCut1Execute));
-    connect(Copy1, &QAction::triggered, this, command(&TMain::EditCopy1Execute));
-    connect(Paste1, &QAction::triggered, this, command(&TMain::EditPaste1Execute));
+    connect(C1, &QAction::triggered, this, command(Shell::EditCommand::Cut));
+    connect(Copy1, &QAction::triggered, this, command(Shell::EditCommand::Copy));
+    connect(Paste1, &QAction::triggered, this, command(Shell::EditCommand::Paste));
     Source->onContextMenu = [this](const QPoint &p) { PopupMenu1->popup(p); };
     Source->onEditKey = [this](TextComponent::EditKey k) {
-        if (!Main)
+        if (!Shell::Window())
             return;
         guarded([&] {
+            using C = Shell::EditCommand;
             switch (k) {
-            case TextComponent::KeyCut: Main->EditCut1Execute(); break;
-            case TextComponent::KeyCopy: Main->EditCopy1Execute(); break;
-            case TextComponent::KeyPaste: Main->EditPaste1Execute(); break;
-            case TextComponent::KeyUndo: Main->UnDo1Click(); break;
-            case TextComponent::KeyRedo: Main->ReDo1Click(); break;
+            case TextComponent::KeyCut: Shell::RunEditCommand(C::Cut); break;
+            case TextComponent::KeyCopy: Shell::RunEditCommand(C::Copy); break;
+            case TextComponent::KeyPaste: Shell::RunEditCommand(C::Paste); break;
+            case TextComponent::KeyUndo: Shell::RunEditCommand(C::Undo); break;
+            case TextComponent::KeyRedo: Shell::RunEditCommand(C::Redo); break;
             }
         });
     };
@@ -153,7 +154,7 @@ TEditor::TEditor(const QString &caption)
 TEditor::~TEditor()
 {
     // At program end the main window frees its children after its own fields are gone.
-    if (!closed_ && Main && !Main->Closing)
+    if (!closed_ && Shell::Window() && !Shell::Closing())
         FormClose();
 }
 
@@ -170,9 +171,10 @@ void TEditor::SetCaption(const QString &caption)
 QString TEditor::FilePath() const
 {
     const QString c = Caption();
-    if (c.startsWith('/') || !Main || Main->AppDir.isEmpty())
+    const QString appDir = Shell::AppDir();
+    if (c.startsWith('/') || appDir.isEmpty())
         return c;
-    return Main->AppDir + "/" + c;
+    return appDir + "/" + c;
 }
 
 std::string TEditor::Text() const
@@ -210,7 +212,7 @@ bool TEditor::LoadText(const QString &path, QString *error)
 void TEditor::NoteFileState()
 {
     const QString path = FilePath();
-    KnownFileSize = Main ? Main->GetFileSize(path) : FileSystem::fileSize(path);
+    KnownFileSize = Shell::FileSize(path);
     KnownFileTime = FileWriteTime(path);
 }
 
@@ -228,8 +230,8 @@ void TEditor::SourceControlCommand(const QString &FileName, const QString &Comma
     if (Command != "GET_STATUS")
         return;
     QString path = FileName;
-    if (!path.startsWith('/') && Main && !Main->AppDir.isEmpty())
-        path = Main->AppDir + "/" + path;
+    if (!path.startsWith('/') && !Shell::AppDir().isEmpty())
+        path = Shell::AppDir() + "/" + path;
     const bool known = ClassIndex >= 0;
     const SourceStatus s = decideStatus(known, known && EditorClassModel::InDefaultPackage(ClassIndex),
                                         FileSystem::isReadOnly(path));
@@ -274,7 +276,7 @@ void TEditor::DirMonDirectoryChanged()
 void TEditor::checkOutsideChange(bool recheck)
 {
     const QString path = FilePath();
-    const qint64 size = Main ? Main->GetFileSize(path) : FileSystem::fileSize(path);
+    const qint64 size = Shell::FileSize(path);
     const qint64 time = FileWriteTime(path);
     bool changed = size != KnownFileSize || time != KnownFileTime;
     // After an answer, the same change is not asked about twice.
@@ -326,9 +328,9 @@ void TEditor::GotoLine(int Line)
 void TEditor::ShowEditorOptions()
 {
     TEditorOptionsDialog dlg(EditorOptions::current(), this);
-    if (dlg.exec() == QDialog::Accepted && Main) {
+    if (dlg.exec() == QDialog::Accepted && Shell::Window()) {
         EditorOptions::current() = dlg.Options();
-        Main->Documents().ApplyEditorOptions();
+        Shell::Documents()->ApplyEditorOptions();
     }
     Source->setFocus();
 }
@@ -340,13 +342,13 @@ void TEditor::RefreshInspector()
 
 void TEditor::FormActivate()
 {
-    if (!Main)
+    if (!Shell::Window())
         return;
-    if (Main->FileTabs) {
-        for (int i = 0; i < Main->FileTabs->count(); ++i)
-            if (Main->FileTabs->tabData(i).value<void *>() == this) {
-                const QSignalBlocker block(Main->FileTabs);
-                Main->FileTabs->setCurrentIndex(i);
+    if (QTabBar *tabs = Shell::FileTabs()) {
+        for (int i = 0; i < tabs->count(); ++i)
+            if (tabs->tabData(i).value<void *>() == this) {
+                const QSignalBlocker block(tabs);
+                tabs->setCurrentIndex(i);
             }
     }
     if (Prefs && Prefs->AutoRefreshInspector && Prefs->AutoRefreshInspector->isChecked())
@@ -366,9 +368,9 @@ void TEditor::CloseApproved()
 
 void TEditor::closeEvent(QCloseEvent *e)
 {
-    if (!closeApproved_ && Main && !Main->Closing) {
+    if (!closeApproved_ && Shell::Window() && !Shell::Closing()) {
         bool keep = false;
-        guarded([&] { keep = Main->Documents().AskSaveBeforeClose(this); });
+        guarded([&] { keep = Shell::Documents()->AskSaveBeforeClose(this); });
         if (keep) {
             e->ignore();
             return;
@@ -384,15 +386,15 @@ void TEditor::FormClose()
         return;
     closed_ = true;
     DirMon->stop();
-    if (Main)
-        Main->Documents().RemoveEditor(this);
+    if (TDocumentManager *documents = Shell::Documents())
+        documents->RemoveEditor(this);
 }
 
 void TEditor::changeEvent(QEvent *e)
 {
-    if (e->type() == QEvent::WindowStateChange && !ProgramStateChange && Main &&
-        (!Main->MdiArea || Main->MdiArea->currentSubWindow() == this ||
-         Main->MdiArea->subWindowList().size() == 1)) {
+    QMdiArea *area = Shell::MdiArea();
+    if (e->type() == QEvent::WindowStateChange && !ProgramStateChange && Shell::Window() &&
+        (!area || area->currentSubWindow() == this || area->subWindowList().size() == 1)) {
         const Qt::WindowStates old = static_cast<QWindowStateChangeEvent *>(e)->oldState();
         const Qt::WindowStates now = windowState();
         // The codes of the system commands that bring these states about; a double-click on the
@@ -417,11 +419,11 @@ void TEditor::mouseDoubleClickEvent(QMouseEvent *e)
 
 void TEditor::HandleSysCommand(int code)
 {
-    Main->LogStatus("WParam=" + QString::number(code));
+    Shell::LogStatus("WParam=" + QString::number(code));
     if (code == 61488 || code == 61490)
-        Main->MaximizeChildren = true;
+        Shell::SetMaximizeChildren(true);
     else if (code == 61728)
-        Main->MaximizeChildren = false;
+        Shell::SetMaximizeChildren(false);
 }
 
 void TEditor::resizeEvent(QResizeEvent *e)

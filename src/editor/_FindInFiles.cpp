@@ -5,11 +5,12 @@
 #include "editor/_Editor.h"
 #include "editor/_SearchLog.h"
 #include "platform/AnsiText.h"
+#include "platform/AsciiCase.h"
 #include "platform/DirectoryEdit.h"
 #include "platform/FileSystem.h"
 #include "platform/TextSearch.h"
 #include "platform/UserMessages.h"
-#include "shell/_Main.h"
+#include "shell/Shell.h"
 #include "shell/_Prefs.h"
 #include "ui__FindInFiles.h"
 
@@ -155,8 +156,8 @@ void TFindInFiles::showProgress()
     if (Status->currentMessage() != pendingStatus_)
         Status->showMessage(pendingStatus_);
     // The main window behind the dialog is kept painted as well.
-    if (Main)
-        Main->update();
+    if (QWidget *main = Shell::Window())
+        main->update();
     showClock_.start();
 }
 
@@ -223,7 +224,7 @@ void TFindInFiles::Button1Click()
     }
     if (SearchGame->isChecked()) {
         ResetCounts();
-        SearchDirectory(Main ? Main->GamePath : QString(), GameInclude->text(), true);
+        SearchDirectory(Shell::GamePath(), GameInclude->text(), true);
         WriteSummary();
     }
     if (SearchAnywhere->isChecked()) {
@@ -291,7 +292,7 @@ void TFindInFiles::SearchHierarchy()
         }
         const auto &order = tree.PreOrder();
         const auto actor = std::find_if(order.begin(), order.end(), [](const ClassNode *n) {
-            return FileSystem::upperAscii(n->ClassName()) == "ACTOR";
+            return upperAscii(n->ClassName()) == "ACTOR";
         });
         if (actor == order.end()) {
             showScopeError("Could not find the Actor branch");
@@ -373,13 +374,12 @@ void TFindInFiles::SearchFile(const QString &path)
         std::string text;
         bool haveText = false;
         const std::string want = AnsiText::nameToBytes(path);
-        if (Main)
-            for (TEditor *e : Main->EditorList())
-                if (FileSystem::sameTextAscii(AnsiText::nameToBytes(e->Caption()), want)) {
-                    text = e->Text();
-                    haveText = true;
-                    break;
-                }
+        for (TEditor *e : Shell::EditorList())
+            if (sameTextAscii(AnsiText::nameToBytes(e->Caption()), want)) {
+                text = e->Text();
+                haveText = true;
+                break;
+            }
         if (!haveText && !FileSystem::readFile(path, text)) {
             showProgress();
             UserMessages::instance().showMessage("Exception while scanning " + path);

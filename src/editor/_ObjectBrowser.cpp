@@ -6,7 +6,7 @@
 #include "platform/AnsiText.h"
 #include "platform/TextComponent.h"
 #include "platform/UserMessages.h"
-#include "shell/_Main.h"
+#include "shell/Shell.h"
 #include "shell/_Prefs.h"
 
 #include <QApplication>
@@ -58,7 +58,7 @@ bool autoRefresh()
 
 TEditor *activeEditor()
 {
-    return Main ? Main->ActiveEditor() : nullptr;
+    return Shell::ActiveEditor();
 }
 
 } // namespace
@@ -113,11 +113,6 @@ TObjectBrowser::~TObjectBrowser()
 {
     // The focus leaves the window's children while they are destroyed.
     disconnect(qApp, &QApplication::focusChanged, this, &TObjectBrowser::focusMoved);
-}
-
-QAction *TObjectBrowser::ViewItem() const
-{
-    return Main ? Main->ClassInspector1 : nullptr;
 }
 
 QString TObjectBrowser::ColumnText(const QTreeWidgetItem *item)

@@ -15,7 +15,6 @@ class TObjectBrowser : public TToolForm {
 public:
     TObjectBrowser();
     ~TObjectBrowser() override;
-    QAction *ViewItem() const override;
 
     QWidget *Panel1 = nullptr;
     QPushButton *Button1 = nullptr;

@@ -1,35 +1,21 @@
 #include "editor/_SearchLog.h"
-#include "platform/Fonts.h"
 
 #include "editor/FindInFilesScan.h"
 #include "editor/_Editor.h"
 #include "platform/UserMessages.h"
-#include "shell/_Main.h"
+#include "shell/Shell.h"
 
 #include "platform/LogView.h"
-
-#include <QVBoxLayout>
 
 TSearchLog *SearchLog = nullptr;
 
 TSearchLog::TSearchLog() : TToolForm("Find Results", 52, "", "SearchLog", 6)
 {
     SearchLog = this;
-    auto *lay = new QVBoxLayout(this);
-    lay->setContentsMargins(0, 0, 0, 0);
-    SearchOutput = new LogView(this);
-    SearchOutput->setObjectName("SearchOutput");
-    SearchOutput->setContextMenuPolicy(Qt::NoContextMenu);
-    SearchOutput->setFont(CourierFont(13));
-    lay->addWidget(SearchOutput);
+    SearchOutput = AddLogPane("SearchOutput");
     // The double-click selects the word and places the caret first, then opens the result.
     connect(SearchOutput, &LogView::doubleClicked, this,
             [this] { guarded([this] { SearchOutputDblClick(); }); });
-}
-
-QAction *TSearchLog::ViewItem() const
-{
-    return Main ? Main->SearchResults1 : nullptr;
 }
 
 void TSearchLog::Clear()
@@ -69,9 +55,9 @@ void TSearchLog::SearchOutputDblClick()
     const QString line = SearchOutput->line(SearchOutput->caret().line);
     QString path;
     int number = 0;
-    if (!FindInFilesScan::ParseEntry(line, path, number) || !Main)
+    if (!FindInFilesScan::ParseEntry(line, path, number) || !Shell::Window())
         return;
     // A file that failed to open has had its message; no other editor is moved.
-    if (TEditor *e = Main->OpenFile(path))
+    if (TEditor *e = Shell::OpenFile(path))
         e->GotoLine(number);
 }

@@ -11,7 +11,6 @@ class TSearchLog : public TToolForm {
     Q_OBJECT
 public:
     TSearchLog();
-    QAction *ViewItem() const override;
 
     LogView *SearchOutput = nullptr;
 

@@ -1,6 +1,8 @@
 #include "platform/FileSystem.h"
 
 #include "platform/AnsiText.h"
+#include "platform/AsciiCase.h"
+#include "platform/FolderEntries.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -280,31 +282,27 @@ qint64 fileSize(const QString &path)
 
 namespace {
 
-std::vector<std::string> listOpenFolder(DIR *d, ListKind kind)
+// Byte order of the stored names, so every run lists the same way.
+std::vector<std::string> sortedNames(std::vector<std::string> names)
 {
-    std::vector<std::string> names;
-    if (!d)
-        return names;
-    const int dfd = ::dirfd(d);
-    while (struct dirent *e = ::readdir(d)) {
-        const char *n = e->d_name;
-        if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))
-            continue;
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+FolderEntries::Visit keepKind(std::vector<std::string> &names, ListKind kind)
+{
+    return [&names, kind](int dfd, const char *n, unsigned char type) {
         if (kind != ListKind::All) {
-            bool folder = e->d_type == DT_DIR;
-            if (e->d_type == DT_UNKNOWN || e->d_type == DT_LNK) {
+            bool folder = type == DT_DIR;
+            if (type == DT_UNKNOWN || type == DT_LNK) {
                 struct stat st;
                 folder = ::fstatat(dfd, n, &st, 0) == 0 && S_ISDIR(st.st_mode);
             }
             if (folder != (kind == ListKind::Dirs))
-                continue;
+                return;
         }
         names.emplace_back(n);
-    }
-    ::closedir(d);
-    // Byte order of the stored names, so every run lists the same way.
-    std::sort(names.begin(), names.end());
-    return names;
+    };
 }
 
 void keepExtension(std::vector<std::string> &names, const std::string &ext)
@@ -320,7 +318,9 @@ void keepExtension(std::vector<std::string> &names, const std::string &ext)
 
 std::vector<std::string> listNames(const std::string &dir, ListKind kind)
 {
-    return listOpenFolder(::opendir(dir.c_str()), kind);
+    std::vector<std::string> names;
+    FolderEntries::forEach(dir, keepKind(names, kind));
+    return sortedNames(std::move(names));
 }
 
 Folder::Folder(const std::string &path)
@@ -336,16 +336,9 @@ Folder::~Folder()
 
 std::vector<std::string> Folder::namesByExtension(const std::string &ext) const
 {
-    if (fd_ < 0)
-        return {};
-    // The listing gets a descriptor of its own: closedir closes it.
-    const int own = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
-    DIR *d = own >= 0 ? ::fdopendir(own) : nullptr;
-    if (!d && own >= 0)
-        ::close(own);
-    if (d)
-        ::rewinddir(d);
-    std::vector<std::string> out = listOpenFolder(d, ListKind::Files);
+    std::vector<std::string> out;
+    FolderEntries::forEachAt(fd_, keepKind(out, ListKind::Files));
+    out = sortedNames(std::move(out));
     keepExtension(out, ext);
     return out;
 }
@@ -449,30 +442,6 @@ bool copyKeepTime(const QString &src, const QString &dst, QString *error)
     // A copy replaces whatever stands at dst, a symbolic link included: it never writes into
     // the file a link there points to.
     return writeWhole(dst, bytes, true, /*followLink=*/false, times, error);
-}
-
-std::string upperAscii(std::string s)
-{
-    for (char &c : s)
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
-    return s;
-}
-
-bool sameTextAscii(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z')
-            x = char(x - 'a' + 'A');
-        if (y >= 'a' && y <= 'z')
-            y = char(y - 'a' + 'A');
-        if (x != y)
-            return false;
-    }
-    return true;
 }
 
 } // namespace FileSystem

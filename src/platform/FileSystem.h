@@ -79,8 +79,4 @@ bool copyKeepTime(const QString &src, const QString &dst, QString *error = nullp
 // The same on the bytes the file system stores, for a name made from another file's name.
 bool copyKeepTimeAt(const std::string &src, const std::string &dst, QString *error = nullptr);
 
-// Letter case for the game's names: a to z equal A to Z; every other byte equals only itself.
-bool sameTextAscii(std::string_view a, std::string_view b);
-std::string upperAscii(std::string s);
-
 } // namespace FileSystem

@@ -5,13 +5,14 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace FolderEntries {
 
-bool list(const std::string &dir, std::vector<Entry> &out)
+namespace {
+
+bool walk(DIR *d, const Visit &visit)
 {
-    out.clear();
-    DIR *d = ::opendir(dir.c_str());
     if (!d)
         return false;
     const int dfd = ::dirfd(d);
@@ -19,6 +20,40 @@ bool list(const std::string &dir, std::vector<Entry> &out)
         const char *n = e->d_name;
         if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0)))
             continue;
+        visit(dfd, n, e->d_type);
+    }
+    ::closedir(d);
+    return true;
+}
+
+} // namespace
+
+bool forEach(const std::string &dir, const Visit &visit)
+{
+    return walk(::opendir(dir.c_str()), visit);
+}
+
+bool forEachAt(int folderFd, const Visit &visit)
+{
+    if (folderFd < 0)
+        return false;
+    // The walk gets a descriptor of its own (closedir closes it); it shares the position with
+    // the folder's, so it starts from the top.
+    const int own = ::fcntl(folderFd, F_DUPFD_CLOEXEC, 0);
+    DIR *d = own >= 0 ? ::fdopendir(own) : nullptr;
+    if (!d) {
+        if (own >= 0)
+            ::close(own);
+        return false;
+    }
+    ::rewinddir(d);
+    return walk(d, visit);
+}
+
+bool list(const std::string &dir, std::vector<Entry> &out)
+{
+    out.clear();
+    return forEach(dir, [&](int dfd, const char *n, unsigned char) {
         struct stat st;
         Entry entry{n, false, DosDate::Missing};
         if (::fstatat(dfd, n, &st, AT_SYMLINK_NOFOLLOW) == 0) {
@@ -33,9 +68,7 @@ bool list(const std::string &dir, std::vector<Entry> &out)
                 entry.date = DosDate::fromTime(st.st_mtim.tv_sec);
         }
         out.push_back(std::move(entry));
-    }
-    ::closedir(d);
-    return true;
+    });
 }
 
 } // namespace FolderEntries

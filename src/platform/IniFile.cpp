@@ -1,5 +1,6 @@
 #include "platform/IniFile.h"
 
+#include "platform/AsciiCase.h"
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
 
@@ -8,17 +9,9 @@
 
 namespace {
 
-std::string upper(std::string s)
-{
-    for (char &c : s)
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
-    return s;
-}
-
 bool sameName(const std::string &a, const std::string &b)
 {
-    return upper(a) == upper(b);
+    return upperAscii(a) == upperAscii(b);
 }
 
 std::string trimBlanks(const std::string &s)
@@ -235,7 +228,7 @@ int StrToInt(const std::string &text)
 
 bool StrToBoolRule(const std::string &text)
 {
-    return upper(text) == "TRUE";
+    return upperAscii(text) == "TRUE";
 }
 
 std::string IntToStr(int value)

@@ -1,4 +1,5 @@
 #include "platform/SchemeLexer.h"
+#include "platform/AsciiCase.h"
 #include "platform/Fonts.h"
 
 #include <QFontDatabase>
@@ -22,7 +23,6 @@ inline bool startsWith(const char *p, size_t i, size_t len, const std::string &s
 {
     return !s.empty() && len - i >= s.size() && std::memcmp(p + i, s.data(), s.size()) == 0;
 }
-inline unsigned char upper(unsigned char c) { return (c >= 'a' && c <= 'z') ? c - 32 : c; }
 
 } // namespace
 
@@ -32,7 +32,7 @@ SchemeEngine::SchemeEngine(const SyntaxScheme &scheme) : scheme_(scheme)
         for (const std::string &w : set.words) {
             std::string u;
             for (unsigned char c : w)
-                u += char(upper(c));
+                u += char(asciiUpper(c));
             keywordStore_.push_back(u);
         }
     size_t k = 0;
@@ -52,7 +52,7 @@ int SchemeEngine::keywordFont(const char *p, size_t n) const
         return -1;
     char buf[64];
     for (size_t i = 0; i < n; ++i)
-        buf[i] = char(upper(static_cast<unsigned char>(p[i])));
+        buf[i] = char(asciiUpper(static_cast<unsigned char>(p[i])));
     auto it = keywords_.find(std::string_view(buf, n));
     return it == keywords_.end() ? -1 : it->second;
 }
@@ -250,28 +250,6 @@ int SchemeEngine::styleLine(const char *p, size_t len, int in, unsigned char *st
         styles[i++] = static_cast<unsigned char>(s.delimiterFont);
     }
     return Normal;
-}
-
-std::vector<unsigned char> SchemeEngine::styleText(const std::string &text) const
-{
-    std::vector<unsigned char> out(text.size());
-    int state = Normal;
-    size_t pos = 0;
-    while (pos <= text.size()) {
-        size_t end = text.find_first_of("\r\n", pos);
-        if (end == std::string::npos)
-            end = text.size();
-        state = styleLine(text.data() + pos, end - pos, state, out.data() + pos);
-        size_t next = end;
-        if (next < text.size())
-            next += (text[next] == '\r' && next + 1 < text.size() && text[next + 1] == '\n') ? 2 : 1;
-        for (size_t k = end; k < next; ++k)
-            out[k] = static_cast<unsigned char>(breakStyle(state));
-        if (next >= text.size())
-            break;
-        pos = next;
-    }
-    return out;
 }
 
 // ---- the lexer of the text component ---------------------------------------------------------

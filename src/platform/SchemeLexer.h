@@ -25,9 +25,6 @@ public:
     int styleLine(const char *text, size_t len, int in, unsigned char *styles) const;
     // The style of the line break that ends a line in state out.
     int breakStyle(int out) const;
-    // Convenience for tests: styles a whole text (lines split at CR LF, LF or CR); one style per
-    // byte, line breaks included.
-    std::vector<unsigned char> styleText(const std::string &text) const;
 
 private:
     int keywordFont(const char *p, size_t n) const;

@@ -1,5 +1,8 @@
 #include "platform/SourceReader.h"
 
+#include "platform/AsciiCase.h"
+#include "platform/FolderEntries.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <condition_variable>
@@ -23,18 +26,7 @@ constexpr int ReadFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK;
 bool sameExtension(std::string_view name, std::string_view ext)
 {
     const size_t dot = name.rfind('.');
-    if (dot == std::string_view::npos || name.size() - dot - 1 != ext.size())
-        return false;
-    for (size_t i = 0; i < ext.size(); ++i) {
-        unsigned char a = (unsigned char)name[dot + 1 + i], b = (unsigned char)ext[i];
-        if (a >= 'a' && a <= 'z')
-            a = (unsigned char)(a - 32);
-        if (b >= 'a' && b <= 'z')
-            b = (unsigned char)(b - 32);
-        if (a != b)
-            return false;
-    }
-    return true;
+    return dot != std::string_view::npos && sameTextAscii(name.substr(dot + 1), ext);
 }
 
 struct Entry {
@@ -46,21 +38,13 @@ struct Entry {
 std::vector<Entry> listFolder(int dfd, const std::string &ext)
 {
     std::vector<Entry> out;
-    const int own = ::fcntl(dfd, F_DUPFD_CLOEXEC, 0);
-    DIR *d = own >= 0 ? ::fdopendir(own) : nullptr;
-    if (!d) {
-        if (own >= 0)
-            ::close(own);
-        return out;
-    }
-    while (struct dirent *e = ::readdir(d)) {
-        if (e->d_name[0] == '.') // hidden, and the folder's own entries
-            continue;
-        if (e->d_type == DT_DIR || !sameExtension(e->d_name, ext))
-            continue;
-        out.push_back({e->d_name, e->d_type});
-    }
-    ::closedir(d);
+    FolderEntries::forEachAt(dfd, [&](int, const char *name, unsigned char type) {
+        if (name[0] == '.') // hidden
+            return;
+        if (type == DT_DIR || !sameExtension(name, ext))
+            return;
+        out.push_back({name, type});
+    });
     std::sort(out.begin(), out.end(), [](const Entry &a, const Entry &b) { return a.name < b.name; });
     return out;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Every message box, question, file dialog and alert sound of the program goes through this
 // interface. The program installs the desktop implementation (DesktopMessages) at start-up; tests
-// install ScriptedMessages and script the answers, so no test ever waits on a modal box.
+// install their scripted double (tests/common/ScriptedMessages.h) and script the answers, so no
+// test ever waits on a modal box.
 #include <QString>
 #include <QStringList>
 #include <memory>

@@ -1,12 +1,13 @@
 #include "shell/GameFolder.h"
 
+#include "platform/AsciiCase.h"
+
 QString DeriveGameFolder(const QString &programFolder)
 {
     // Only ASCII letters fold, as the game's home system compares these names.
     QString upper = programFolder;
     for (QChar &c : upper)
-        if (c >= QChar('a') && c <= QChar('z'))
-            c = QChar(c.unicode() - 'a' + 'A');
+        c = QChar(asciiUpper(c.unicode()));
     int p = upper.indexOf(QStringLiteral("/SYSTEM"));
     if (p < 0)
         return programFolder;

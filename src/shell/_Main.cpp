@@ -11,6 +11,7 @@
 #include "editor/_ObjectBrowser.h"
 #include "editor/_SearchLog.h"
 #include "platform/AnsiText.h"
+#include "platform/AsciiCase.h"
 #include "platform/Docking.h"
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
@@ -336,9 +337,9 @@ void TMain::HelpAbout1Execute()
 
 bool TMain::IsDefaultPackage(const std::string &name)
 {
-    const std::string want = FileSystem::upperAscii(name);
+    const std::string want = upperAscii(name);
     for (const std::string &line : TPrefs::MemoLines(Prefs->DefaultPacks))
-        if (FileSystem::upperAscii(line) == want)
+        if (upperAscii(line) == want)
             return true;
     return false;
 }

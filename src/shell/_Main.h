@@ -5,11 +5,12 @@
 //
 // Its methods live in several units by subject: _Main.cpp (settings, start-up and shut-down, and
 // the forwards to the window-layout store TLayoutStore of _LayoutStore.h), _MainActions.cpp (the
-// table of menus and tool bars), _MainDock.cpp (dock sites, panels, View toggles),
-// src/editor/_MainFiles.cpp (the file services, forwarded to the document manager
-// TDocumentManager of src/editor/_DocumentManager.h, which owns the editor list, the file tabs'
-// behaviour and the list of open files) and the command routing to editors in
-// src/editor/_MainCommands.cpp.
+// table of menus and tool bars), _MainDock.cpp (dock sites, panels, View toggles), _MainFiles.cpp
+// (the file services, forwarded to the document manager TDocumentManager of
+// src/editor/_DocumentManager.h, which owns the editor list, the file tabs' behaviour and the
+// list of open files), _MainCommands.cpp (the command routing to editors) and
+// _MainClassTree.cpp and _MainCompile.cpp (the commands of those areas). The area windows reach
+// the shell through Shell.h, not through this header.
 #include <QMainWindow>
 #include <QString>
 
@@ -132,7 +133,7 @@ public:
     // Wires the dock sites and panels (built by buildFrame) to the handlers above.
     void SetupDockSites();
 
-    // ---- document manager (src/editor/_MainFiles.cpp) --------------------------------------
+    // ---- document manager (_MainFiles.cpp) ------------------------------------------------
     // The named file services and commands; TDocumentManager says what each does.
     TDocumentManager &Documents() const;
     // The editor windows, the most recently activated first.

@@ -8,7 +8,6 @@ class TOutputLog : public TToolForm {
     Q_OBJECT
 public:
     TOutputLog();
-    QAction *ViewItem() const override;
 
     LogView *Output = nullptr;
     // Appends text as a new last line, as plain text; a text holding line feeds gives a line

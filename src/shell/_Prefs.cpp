@@ -501,31 +501,46 @@ struct TPrefs::Setting {
     const char *caption = nullptr;
     const char *savedAfter = nullptr; // written right after this key instead of in its place
     Step loaded = nullptr;            // runs right after the row is loaded
-    Step saved = nullptr;             // runs right after the row is saved
 };
+
+namespace {
+
+// The values the main window works with, each with its control and the key it is stored under
+// (none for the values derived at load).
+struct MainCopy {
+    QString TMain::*value;
+    QString (*text)(const TPrefs &);
+    const char *key;
+};
+
+const MainCopy MainCopies[] = {
+    {&TMain::GamePath, [](const TPrefs &p) { return p.GamePath->text(); }, nullptr},
+    {&TMain::GameEXE, [](const TPrefs &p) { return p.GameEXE->text(); }, nullptr},
+    {&TMain::CompEXE, [](const TPrefs &p) { return p.CompEXE->text(); }, nullptr},
+    {&TMain::GameINI, [](const TPrefs &p) { return p.GameINI->text(); }, "GameINI"},
+    {&TMain::UserINI, [](const TPrefs &p) { return p.UserINI->text(); }, "UserINI"},
+    {&TMain::GameCmd, [](const TPrefs &p) { return p.GameCmd->text(); }, "GameCMD"},
+    {&TMain::CompCmd, [](const TPrefs &p) { return p.CompCmd->text(); }, "CompCMD"},
+};
+
+} // namespace
 
 const std::vector<TPrefs::Setting> &TPrefs::settings()
 {
     using F = Setting::DataFile;
-    // The main window's copies follow their keys as soon as these are written, so a save that
-    // fails further on (a data file that cannot be written) leaves the two in step.
     static const std::vector<Setting> rows = {
-        {.field = &TPrefs::GameINI, .key = "GameINI", .def = "Brakmoor.ini",
-         .saved = [](TPrefs &p) { Main->GameINI = p.GameINI->text(); }},
-        {.field = &TPrefs::UserINI, .key = "UserINI", .def = "User.ini",
-         .saved = [](TPrefs &p) { Main->UserINI = p.UserINI->text(); }},
+        {.field = &TPrefs::GameINI, .key = "GameINI", .def = "Brakmoor.ini"},
+        {.field = &TPrefs::UserINI, .key = "UserINI", .def = "User.ini"},
         {.field = &TPrefs::GameLog, .key = "GameLOG", .def = "Brakmoor.log",
          .savedAfter = "CompCMD"},
-        {.field = &TPrefs::GameCmd, .key = "GameCMD",
-         .saved = [](TPrefs &p) { Main->GameCmd = p.GameCmd->text(); }},
+        {.field = &TPrefs::GameCmd, .key = "GameCMD"},
         {.field = &TPrefs::CompCmd, .key = "CompCMD",
          // The browse dialogs start in the game's SYSTEM folder.
          .loaded =
              [](TPrefs &p) {
                  for (TFileNameEdit *e : {p.GameINI, p.UserINI, p.GameLog, p.CompileLog})
                      e->InitialDir = FileSystem::resolve(p.GamePath->text(), "SYSTEM");
-             },
-         .saved = [](TPrefs &p) { Main->CompCmd = p.CompCmd->text(); }},
+             }},
         {&TPrefs::CheckAll, "CheckAll", "false", "Check All resources for changes"},
         {&TPrefs::PreviewCompile, "PreviewCompile", "false", "Preview Compile Tasklist"},
         {&TPrefs::AutoCloseCompile, "AutoCloseCompile", "true", "Auto Close Compile Window"},
@@ -657,8 +672,10 @@ void TPrefs::saveSetting(const Setting &row)
                 WriteIniString(kSection, row.key, AnsiText::toBytes((this->*field)->text()));
         },
         row.field);
-    if (row.saved)
-        row.saved(*this);
+    // The main window's copy follows its key as soon as it is written, so a save that fails
+    // further on (a data file that cannot be written) leaves the two in step.
+    if (row.key)
+        copyToMain(row.key);
 }
 
 void TPrefs::LoadSettings()
@@ -680,21 +697,21 @@ void TPrefs::LoadSettings()
 
 void TPrefs::copyToMain()
 {
-    Main->GamePath = GamePath->text();
-    Main->GameEXE = GameEXE->text();
-    Main->CompEXE = CompEXE->text();
-    Main->GameINI = GameINI->text();
-    Main->UserINI = UserINI->text();
-    Main->GameCmd = GameCmd->text();
-    Main->CompCmd = CompCmd->text();
+    for (const MainCopy &c : MainCopies)
+        Main->*c.value = c.text(*this);
+}
+
+void TPrefs::copyToMain(const char *key)
+{
+    for (const MainCopy &c : MainCopies)
+        if (key ? c.key && std::string_view(c.key) == key : !c.key)
+            Main->*c.value = c.text(*this);
 }
 
 void TPrefs::SaveSettings()
 {
     // What is stored is what the program works with from now on.
-    Main->GamePath = GamePath->text();
-    Main->GameEXE = GameEXE->text();
-    Main->CompEXE = CompEXE->text();
+    copyToMain(nullptr);
     compileLog_ = CompileLog->text();
     const std::vector<Setting> &rows = settings();
     // Each row in its place, and after it the rows written right after it.

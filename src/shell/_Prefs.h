@@ -114,7 +114,10 @@ private:
     bool loadMemo(DataFile &file, QPlainTextEdit *memo);
     bool tryLoadMemo(DataFile &file, QPlainTextEdit *memo);
     void saveMemo(DataFile &file, QPlainTextEdit *memo);
+    // The main window's copies of the preferences (see _Prefs.cpp): all of them, or those of
+    // one key (the derived values, never stored, for a null key).
     void copyToMain();
+    void copyToMain(const char *key);
     // The rows of section "Preferences" (see _Prefs.cpp), and loading and saving one of them.
     struct Setting;
     static const std::vector<Setting> &settings();

@@ -6,6 +6,7 @@
 
 #include <string>
 
+class LogView;
 class QAction;
 
 class TToolForm : public TDockForm {
@@ -15,8 +16,8 @@ public:
 
     const std::string &Section() const { return section_; }
     int Slot() const { return slot_; }
-    // The window's View menu item (looked up in the main window when the window is created).
-    virtual QAction *ViewItem() const = 0;
+    // The window's View menu item, by the window's slot.
+    QAction *ViewItem() const;
 
     // Runs the creation handler under the creation-error rule: an error ends the handler and is
     // shown in the default error box; the window exists nevertheless.
@@ -28,6 +29,9 @@ public:
     void FormClose() override;
 
 protected:
+    // The log pane every log window fills itself with: edge to edge, Courier, no context menu.
+    LogView *AddLogPane(const QString &objectName);
+
     // Whether the end-dock handler saves (the class inspector has none).
     bool saveOnEndDock_ = true;
 

@@ -1,5 +1,6 @@
 #include "classtree/ClassScan.h"
 #include "classtree/ClassTree.h"
+#include "platform/AsciiCase.h"
 #include "platform/FileSystem.h"
 
 #include <QDir>
@@ -425,7 +426,7 @@ TEST(ClassTreeIndex, LookupsAgreeWithAWalkWhileNodesAreAddedAndRenamed)
             const std::string parent = "P" + std::to_string(k); // the index ignores case
             std::vector<ClassNode *> walk;
             for (ClassNode *n : t.PreOrder())
-                if (FileSystem::sameTextAscii(n->ParentName(), parent))
+                if (sameTextAscii(n->ParentName(), parent))
                     walk.push_back(n);
             ASSERT_EQ(t.NodesWithParentName(parent), walk) << why << ", parent " << parent;
         }

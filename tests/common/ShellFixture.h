@@ -2,7 +2,7 @@
 // Starts the whole shell (all seventeen windows) in a game folder of the test's own, with
 // scripted messages, and tears it down again.
 #include "platform/FileSystem.h"
-#include "platform/ScriptedMessages.h"
+#include "ScriptedMessages.h"
 #include "shell/_Application.h"
 #include "shell/_Main.h"
 #include "MouseInput.h"

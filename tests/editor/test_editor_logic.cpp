@@ -1,5 +1,6 @@
 // The plain rules of the editor windows and the document manager.
 #include "editor/EditorLogic.h"
+#include "editor/FileBackup.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +40,7 @@ TEST(EditorNames, BackupPutsTheTildeAfterTheExtensionsDot)
         {"/g/Classes/caf\xe9.vsc", "/g/Classes/caf\xe9.~vsc"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(backupFileNameAt(c.file), c.backup) << c.file;
+        EXPECT_EQ(FileBackup::nameAt(c.file), c.backup) << c.file;
 }
 
 TEST(EditorNames, UntitledNamesAndSameDocument)

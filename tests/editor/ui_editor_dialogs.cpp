@@ -1,7 +1,7 @@
 // The editors' own dialogs: Editor Settings and Find / Replace, each on its own, under offscreen.
 #include "editor/_EditorOptions.h"
 #include "editor/_FindDialogs.h"
-#include "platform/ScriptedMessages.h"
+#include "ScriptedMessages.h"
 #include "platform/TextComponent.h"
 
 #include <QApplication>

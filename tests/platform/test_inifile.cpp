@@ -1,6 +1,7 @@
 // The settings file: private-profile semantics, the strict integer and the Boolean rule.
 #include "IoFault.h"
 
+#include "platform/AsciiCase.h"
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
 #include "platform/IniFile.h"
@@ -204,8 +205,8 @@ TEST(FileSystem, ResolvesFixedNamesWithoutLetterCase)
     EXPECT_EQ(FileSystem::resolve(dir.path(), "System"), dir.path() + "/system");
     EXPECT_EQ(FileSystem::resolvePath(dir.path(), "System/Classes"), dir.path() + "/system/CLASSES");
     EXPECT_EQ(FileSystem::resolve(dir.path(), "Nothing"), dir.path() + "/Nothing");
-    EXPECT_TRUE(FileSystem::sameTextAscii("Engine", "ENGINE"));
-    EXPECT_FALSE(FileSystem::sameTextAscii("\xe9", "\xc9"));
+    EXPECT_TRUE(sameTextAscii("Engine", "ENGINE"));
+    EXPECT_FALSE(sameTextAscii("\xe9", "\xc9"));
 }
 
 } // namespace

@@ -9,12 +9,36 @@
 
 namespace {
 
+// Styles a whole text line by line (lines split at CR LF, LF or CR), as the text component feeds
+// the engine; one style per byte, line breaks included.
+std::vector<unsigned char> styleText(const SchemeEngine &engine, const std::string &text)
+{
+    std::vector<unsigned char> out(text.size());
+    int state = SchemeEngine::Normal;
+    size_t pos = 0;
+    while (pos <= text.size()) {
+        size_t end = text.find_first_of("\r\n", pos);
+        if (end == std::string::npos)
+            end = text.size();
+        state = engine.styleLine(text.data() + pos, end - pos, state, out.data() + pos);
+        size_t next = end;
+        if (next < text.size())
+            next += (text[next] == '\r' && next + 1 < text.size() && text[next + 1] == '\n') ? 2 : 1;
+        for (size_t k = end; k < next; ++k)
+            out[k] = static_cast<unsigned char>(engine.breakStyle(state));
+        if (next >= text.size())
+            break;
+        pos = next;
+    }
+    return out;
+}
+
 // The style of each byte as a string of entry letters: entry 0 '.', 1..14 'a'..'n'.
 std::string styles(const std::string &text)
 {
     static const SchemeEngine engine(builtinVeltorScript());
     std::string out;
-    for (unsigned char s : engine.styleText(text))
+    for (unsigned char s : styleText(engine, text))
         out += s == 0 ? '.' : char('a' + s - 1);
     return out;
 }
