@@ -13,7 +13,7 @@
 #include "platform/TabStrip.h"
 #include "platform/TextComponent.h"
 #include "platform/UserMessages.h"
-#include "shell/_Main.h"
+#include "shell/Shell.h"
 #include "shell/_Prefs.h"
 
 #include <QAction>
@@ -43,9 +43,9 @@ const char *const kFileFilter =
 // The main window's drawing is held back until the open ends, on every path. It is let go
 // before a message box, which must not leave the window behind it unpainted.
 // The file tabs need several rows: the main window's panel holds the strip that has them.
-TabStrip *tabStrip(const TMain *m)
+TabStrip *tabStrip(QTabBar *tabs)
 {
-    return qobject_cast<TabStrip *>(m->FileTabs);
+    return qobject_cast<TabStrip *>(tabs);
 }
 
 QString writeError(const QString &path, const QString &reason)
@@ -55,26 +55,29 @@ QString writeError(const QString &path, const QString &reason)
 
 } // namespace
 
-TDocumentManager::TDocumentManager(TMain *main) : QObject(main), main_(main) {}
+TDocumentManager::TDocumentManager(QObject *owner, DocumentFrame frame)
+    : QObject(owner), frame_(std::move(frame))
+{
+}
 
 QString TDocumentManager::pathOf(const QString &name) const
 {
-    if (name.startsWith('/') || main_->AppDir.isEmpty())
+    if (name.startsWith('/') || Shell::AppDir().isEmpty())
         return name;
-    return main_->AppDir + "/" + name;
+    return Shell::AppDir() + "/" + name;
 }
 
 int TDocumentManager::tabRows() const
 {
-    if (TabStrip *t = tabStrip(main_))
+    if (TabStrip *t = tabStrip(frame_.tabs))
         return t->rowCount();
-    return main_->FileTabs->count() ? 1 : 0;
+    return frame_.tabs->count() ? 1 : 0;
 }
 
 int TDocumentManager::tabOf(TEditor *e) const
 {
-    for (int i = 0; i < main_->FileTabs->count(); ++i)
-        if (main_->FileTabs->tabData(i).value<void *>() == e)
+    for (int i = 0; i < frame_.tabs->count(); ++i)
+        if (frame_.tabs->tabData(i).value<void *>() == e)
             return i;
     return -1;
 }
@@ -92,7 +95,7 @@ bool TDocumentManager::writeEditor(TEditor *e, const QString &caption)
         return false;
     const QString path = pathOf(caption);
     BackupFile(caption);
-    main_->LogStatus("Saving " + caption);
+    Shell::LogStatus("Saving " + caption);
     e->DirMon->stop();
     QString reason;
     if (!FileSystem::writeFileAtomic(path, e->FileBytes(), true, &reason)) {
@@ -169,13 +172,13 @@ bool TDocumentManager::queryCloseEditors()
 
 void TDocumentManager::fillWindowMenu()
 {
-    QMenu *menu = main_->WindowMenu;
+    QMenu *menu = frame_.windowMenu;
     for (QAction *a : menu->actions())
         if (a->property("editorEntry").toBool()) {
             menu->removeAction(a);
             a->deleteLater();
         }
-    const QList<QMdiSubWindow *> windows = main_->MdiArea->subWindowList(QMdiArea::CreationOrder);
+    const QList<QMdiSubWindow *> windows = frame_.area->subWindowList(QMdiArea::CreationOrder);
     if (windows.isEmpty())
         return;
     QAction *sep = menu->addSeparator();
@@ -206,20 +209,20 @@ void TDocumentManager::SetUpDocumentManager()
     if (ready_)
         return;
     ready_ = true;
-    if (TabStrip *t = tabStrip(main_))
-        t->setMultiLine(main_->FileTabs->property("MultiLine").toBool());
-    connect(main_->MdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *w) {
+    if (TabStrip *t = tabStrip(frame_.tabs))
+        t->setMultiLine(frame_.tabs->property("MultiLine").toBool());
+    connect(frame_.area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *w) {
         auto *e = qobject_cast<TEditor *>(w);
         if (!e || activating_)
             return;
         activateInList(EditorList, e);
         guarded([&] { e->FormActivate(); });
     });
-    connect(main_->FileTabs, &QTabBar::currentChanged, this,
+    connect(frame_.tabs, &QTabBar::currentChanged, this,
             [this](int index) { guarded([&] { FileTabsChange(index); }); });
-    if (main_->WindowMenu)
-        connect(main_->WindowMenu, &QMenu::aboutToShow, this, [this] { fillWindowMenu(); });
-    main_->QueryCloseEditors = [this] { return queryCloseEditors(); };
+    if (frame_.windowMenu)
+        connect(frame_.windowMenu, &QMenu::aboutToShow, this, [this] { fillWindowMenu(); });
+    frame_.setCloseQuestion([this] { return queryCloseEditors(); });
     if (Hierarchy) {
         auto previous = Hierarchy->onModelChanged;
         Hierarchy->onModelChanged = [this, previous] {
@@ -228,8 +231,8 @@ void TDocumentManager::SetUpDocumentManager()
             EditorsClassModelChanged();
         };
     }
-    if (!main_->AppDir.isEmpty())
-        EditorOptions::current() = EditorOptions::load(main_->IniPath());
+    if (!Shell::AppDir().isEmpty())
+        EditorOptions::current() = EditorOptions::load(Shell::IniPath());
 }
 
 TEditor *TDocumentManager::ActiveEditor() const
@@ -245,7 +248,7 @@ void TDocumentManager::ActivateEditor(TEditor *editor)
         TEditor::ProgramStateChange = true;
         if (editor->isMinimized())
             editor->showNormal();
-        main_->MdiArea->setActiveSubWindow(editor);
+        frame_.area->setActiveSubWindow(editor);
         editor->raise();
         TEditor::ProgramStateChange = false;
     }
@@ -275,7 +278,7 @@ TEditor *TDocumentManager::OpenFile(const QString &fileName)
 
 int TDocumentManager::cascadeSlot() const
 {
-    return int(main_->MdiArea->subWindowList().size() - 1) % 8;
+    return int(frame_.area->subWindowList().size() - 1) % 8;
 }
 
 // The editor for a file that no editor shows: in the editor area (not shown yet), with its file
@@ -292,21 +295,21 @@ TEditor *TDocumentManager::newEditor(const QString &fileName, bool reopening)
     }
 
     // The window does not repaint while the editor is put together; an error box lets it.
-    const auto restoreUpdates = [this, was = main_->updatesEnabled()] {
-        main_->setUpdatesEnabled(was);
+    const auto restoreUpdates = [this, was = frame_.window->updatesEnabled()] {
+        frame_.window->setUpdatesEnabled(was);
     };
-    main_->setUpdatesEnabled(false);
+    frame_.window->setUpdatesEnabled(false);
     auto lock = qScopeGuard(restoreUpdates);
     // The window joins the editor area only once its scheme and text are in, so a failed open
     // leaves nothing behind.
     auto editor = std::make_unique<TEditor>(fileName);
-    const QString scheme = FileSystem::resolve(main_->AppDir.isEmpty() ? QString(".") : main_->AppDir,
+    const QString scheme = FileSystem::resolve(Shell::AppDir().isEmpty() ? QString(".") : Shell::AppDir(),
                                                schemeFileName(fileName));
     if (FileSystem::isFile(scheme)) {
         SyntaxScheme s;
         if (!loadSchemeFile(scheme, s)) {
             lock.dismiss();
-            main_->setUpdatesEnabled(true);
+            frame_.window->setUpdatesEnabled(true);
             UserMessages::instance().showError(schemeReadError(scheme));
             return nullptr;
         }
@@ -316,14 +319,14 @@ TEditor *TDocumentManager::newEditor(const QString &fileName, bool reopening)
         QString error;
         if (!editor->LoadText(path, &error)) {
             lock.dismiss();
-            main_->setUpdatesEnabled(true);
+            frame_.window->setUpdatesEnabled(true);
             UserMessages::instance().showError(error);
             return nullptr;
         }
     }
 
-    QMdiArea *area = main_->MdiArea;
-    QTabBar *tabs = main_->FileTabs;
+    QMdiArea *area = frame_.area;
+    QTabBar *tabs = frame_.tabs;
     TEditor *e = editor.release();
     EditorList.insert(EditorList.begin(), e);
     // Held on its own, an editor is passed over when the main window's drawing is let go and
@@ -359,10 +362,10 @@ TEditor *TDocumentManager::newEditor(const QString &fileName, bool reopening)
 // active editor.
 void TDocumentManager::showEditor(TEditor *e, bool firstEditor, int slot, bool activate)
 {
-    QMdiArea *area = main_->MdiArea;
+    QMdiArea *area = frame_.area;
     const QScopedValueRollback<bool> activating(activating_, true);
     TEditor::ProgramStateChange = true;
-    if (main_->MaximizeChildren && firstEditor) {
+    if (Shell::MaximizeChildren() && firstEditor) {
         e->showMaximized();
     } else {
         if (area->width() > 200 && area->height() > 150)
@@ -384,7 +387,7 @@ void TDocumentManager::FileNew1Execute()
 
 void TDocumentManager::FileOpen1Execute()
 {
-    const QString name = UserMessages::instance().openFileName("Open", main_->GamePath, kFileFilter);
+    const QString name = UserMessages::instance().openFileName("Open", Shell::GamePath(), kFileFilter);
     if (!name.isEmpty())
         OpenFile(name);
 }
@@ -474,7 +477,7 @@ bool TDocumentManager::saveEditorAs(TEditor *e)
     e->SetCaption(name);
     const int tab = tabOf(e);
     if (tab >= 0)
-        main_->FileTabs->setTabText(tab, baseName(name));
+        frame_.tabs->setTabText(tab, baseName(name));
     afterWrite(e);
     QString output;
     e->SourceControlCommand(name, "GET_STATUS", QString(), output);
@@ -521,7 +524,7 @@ void TDocumentManager::CloseAll1Click()
 void TDocumentManager::RemoveEditor(TEditor *editor)
 {
     removeFromList(EditorList, editor);
-    QTabBar *tabs = main_->FileTabs;
+    QTabBar *tabs = frame_.tabs;
     if (!tabs)
         return;
     const int tab = tabOf(editor);
@@ -541,7 +544,7 @@ void TDocumentManager::RemoveEditor(TEditor *editor)
 
 bool TDocumentManager::BackupFile(const QString &fileName)
 {
-    main_->LogStatus("Backing up file: " + fileName);
+    Shell::LogStatus("Backing up file: " + fileName);
     return FileBackup::backUp(pathOf(fileName));
 }
 
@@ -567,7 +570,7 @@ void TDocumentManager::SaveFileList()
 {
     if (!FileListReloaded)
         return; // start-up stopped before reopening them: the stored list is still the one
-    const QString path = main_->TolmDir() + "/FileList.tolm";
+    const QString path = Shell::TolmDir() + "/FileList.tolm";
     if (EditorList.empty()) {
         if (FileSystem::exists(path))
             QFile::remove(path);
@@ -584,7 +587,7 @@ void TDocumentManager::SaveFileList()
 void TDocumentManager::ReloadFileList()
 {
     SetUpDocumentManager();
-    const QString path = main_->TolmDir() + "/FileList.tolm";
+    const QString path = Shell::TolmDir() + "/FileList.tolm";
     if (FileSystem::exists(path)) {
         std::string bytes;
         if (!FileSystem::readFile(path, bytes))
@@ -604,9 +607,9 @@ void TDocumentManager::ReloadFileList()
 // window is painted now and then meanwhile, so that it does not look frozen.
 void TDocumentManager::reopenFiles(const QStringList &names, bool &missing)
 {
-    const bool painting = main_->updatesEnabled();
-    const auto restore = qScopeGuard([this, painting] { main_->setUpdatesEnabled(painting); });
-    QTabBar *tabs = main_->FileTabs;
+    const bool painting = frame_.window->updatesEnabled();
+    const auto restore = qScopeGuard([this, painting] { frame_.window->setUpdatesEnabled(painting); });
+    QTabBar *tabs = frame_.tabs;
     const bool tabsShown = !tabs->isHidden();
     tabs->hide();
     const auto showTabs = qScopeGuard([tabs, tabsShown] { tabs->setVisible(tabsShown); });
@@ -616,9 +619,9 @@ void TDocumentManager::reopenFiles(const QStringList &names, bool &missing)
         if (painting && sincePaint.elapsed() >= kReopenPaintMs) {
             // What the new editors posted is delivered: each post searches the whole queue.
             QCoreApplication::sendPostedEvents();
-            main_->setUpdatesEnabled(true);
-            main_->repaint();
-            main_->setUpdatesEnabled(false);
+            frame_.window->setUpdatesEnabled(true);
+            frame_.window->repaint();
+            frame_.window->setUpdatesEnabled(false);
             sincePaint.start();
         }
     };
@@ -633,7 +636,7 @@ void TDocumentManager::reopenFiles(const QStringList &names, bool &missing)
         open.insert(e->Caption().toCaseFolded());
     for (const QString &name : names) {
         // An error box on the way lets the window paint; it is held again here.
-        main_->setUpdatesEnabled(false);
+        frame_.window->setUpdatesEnabled(false);
         if (!FileSystem::isFile(pathOf(name))) {
             missing = true;
         } else if (open.contains(name.toCaseFolded())) {
@@ -667,7 +670,7 @@ void TDocumentManager::reopenFiles(const QStringList &names, bool &missing)
             o.editor->setUpdatesEnabled(true); // from now on as the main window's
     tabs->setVisible(tabsShown);
     UpdateFileTabsHeight();
-    main_->setUpdatesEnabled(painting);
+    frame_.window->setUpdatesEnabled(painting);
     if (TEditor *front = ActiveEditor()) {
         front->RefreshInspector();
         ActivateEditor(front);
@@ -676,45 +679,45 @@ void TDocumentManager::reopenFiles(const QStringList &names, bool &missing)
 
 void TDocumentManager::Visible1Click()
 {
-    QWidget *panel = main_->TabsPanel;
+    QWidget *panel = frame_.tabsPanel;
     const bool visible = !panel->property("VisibleSetting").toBool();
     panel->setVisible(visible);
     panel->setProperty("VisibleSetting", visible);
-    main_->Visible1->setChecked(visible);
-    main_->SaveMainSettings();
+    frame_.visibleTabs->setChecked(visible);
+    frame_.saveSettings();
     if (visible)
         UpdateFileTabsHeight();
 }
 
 void TDocumentManager::Multiline1Click()
 {
-    const bool multi = !main_->FileTabs->property("MultiLine").toBool();
-    main_->FileTabs->setProperty("MultiLine", multi);
-    if (TabStrip *t = tabStrip(main_))
+    const bool multi = !frame_.tabs->property("MultiLine").toBool();
+    frame_.tabs->setProperty("MultiLine", multi);
+    if (TabStrip *t = tabStrip(frame_.tabs))
         t->setMultiLine(multi);
-    main_->Multiline1->setChecked(multi);
-    main_->SaveMainSettings();
+    frame_.multilineTabs->setChecked(multi);
+    frame_.saveSettings();
 }
 
 void TDocumentManager::ApplyFileTabsLayout()
 {
-    if (TabStrip *t = tabStrip(main_))
-        t->setMultiLine(main_->FileTabs->property("MultiLine").toBool());
+    if (TabStrip *t = tabStrip(frame_.tabs))
+        t->setMultiLine(frame_.tabs->property("MultiLine").toBool());
     UpdateFileTabsHeight();
 }
 
 void TDocumentManager::UpdateFileTabsHeight()
 {
-    if (!main_->FileTabs || !main_->TabsPanel || !main_->FileTabs->property("MultiLine").toBool())
+    if (!frame_.tabs || !frame_.tabsPanel || !frame_.tabs->property("MultiLine").toBool())
         return;
-    main_->TabsPanel->setFixedHeight(TabStrip::RowHeight * std::max(1, tabRows()));
+    frame_.tabsPanel->setFixedHeight(TabStrip::RowHeight * std::max(1, tabRows()));
 }
 
 void TDocumentManager::FileTabsChange(int index)
 {
     if (index < 0)
         return;
-    auto *e = static_cast<TEditor *>(main_->FileTabs->tabData(index).value<void *>());
+    auto *e = static_cast<TEditor *>(frame_.tabs->tabData(index).value<void *>());
     if (!e || std::find(EditorList.begin(), EditorList.end(), e) == EditorList.end())
         return;
     ActivateEditor(e);
@@ -724,8 +727,8 @@ void TDocumentManager::ApplyEditorOptions()
 {
     for (TEditor *e : EditorList)
         e->Source->applyOptions(EditorOptions::current());
-    if (!main_->AppDir.isEmpty())
-        EditorOptions::current().save(main_->IniPath());
+    if (!Shell::AppDir().isEmpty())
+        EditorOptions::current().save(Shell::IniPath());
 }
 
 void TDocumentManager::EditorsClassModelChanged()

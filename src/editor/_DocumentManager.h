@@ -5,19 +5,39 @@
 //
 // The main window owns it and keeps the file services other windows call on it (Main->OpenFile,
 // Main->SaveAll1Click, ...) as forwards to it. It works on the main window's editor area, file
-// tabs and Window menu, which the main window builds.
+// tabs and Window menu, which the main window builds and hands over as a DocumentFrame.
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
+class QAction;
+class QMdiArea;
+class QMenu;
+class QTabBar;
+class QWidget;
 class TEditor;
-class TMain;
+
+// The parts of the main window the document manager works on. The main window builds them
+// before it makes the document manager and outlives it.
+struct DocumentFrame {
+    QWidget *window = nullptr; // held unpainted while many files reopen
+    QMdiArea *area = nullptr;
+    QTabBar *tabs = nullptr;
+    QWidget *tabsPanel = nullptr; // holds the file tabs; its height follows their rows
+    QMenu *windowMenu = nullptr;
+    QAction *visibleTabs = nullptr, *multilineTabs = nullptr;
+    // Saves the main window's settings after a change of the file tabs' layout.
+    std::function<void()> saveSettings;
+    // Installs the save question that shut-down asks of the modified editors.
+    std::function<void(std::function<bool()>)> setCloseQuestion;
+};
 
 class TDocumentManager : public QObject {
 public:
-    explicit TDocumentManager(TMain *main);
+    TDocumentManager(QObject *owner, DocumentFrame frame);
 
     // The editor windows, the most recently activated first.
     std::vector<TEditor *> EditorList;
@@ -93,7 +113,7 @@ private:
     bool queryCloseEditors();
     void fillWindowMenu();
 
-    TMain *main_;
+    DocumentFrame frame_;
     bool ready_ = false;
     // Set while the document manager itself activates an editor, which then runs its
     // activation handling once, not again from the editor area's signal.

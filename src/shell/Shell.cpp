@@ -23,6 +23,7 @@ QString GamePath() { return Main ? Main->GamePath : QString(); }
 QString GameINI() { return Main ? Main->GameINI : QString(); }
 QString CompCmd() { return Main ? Main->CompCmd : QString(); }
 QString TolmDir() { return Main ? Main->TolmDir() : QString("."); }
+QString IniPath() { return TolmDir() + "/Tolm.ini"; }
 
 int ReadIniInt(const std::string &section, const std::string &key, int def)
 {
@@ -76,6 +77,8 @@ QString AppDir() { return Main ? Main->AppDir : QString(); }
 QMdiArea *MdiArea() { return Main ? Main->MdiArea : nullptr; }
 QTabBar *FileTabs() { return Main ? Main->FileTabs : nullptr; }
 TDocumentManager *Documents() { return Main ? &Main->Documents() : nullptr; }
+
+bool MaximizeChildren() { return Main && Main->MaximizeChildren; }
 
 void SetMaximizeChildren(bool on)
 {

@@ -32,6 +32,8 @@ QString GameINI();
 QString CompCmd();
 // The folder of the program's own files ("." while there is no main window).
 QString TolmDir();
+// The program's settings file, Tolm.ini in that folder.
+QString IniPath();
 // The program's settings file.
 int ReadIniInt(const std::string &section, const std::string &key, int def);
 bool ReadIniBool(const std::string &section, const std::string &key, bool def);
@@ -63,6 +65,7 @@ QString AppDir();
 QMdiArea *MdiArea();
 QTabBar *FileTabs();
 TDocumentManager *Documents();
+bool MaximizeChildren();
 void SetMaximizeChildren(bool on);
 qint64 FileSize(const QString &path);
 // The main window's edit commands, which act on the active editor.

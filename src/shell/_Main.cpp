@@ -67,7 +67,17 @@ TMain::TMain()
     setWindowTitle("Veltor Development Environment - Alpha");
     buildFrame();
     buildMenusAndToolBars();
-    documents_ = new TDocumentManager(this);
+    DocumentFrame frame;
+    frame.window = this;
+    frame.area = MdiArea;
+    frame.tabs = FileTabs;
+    frame.tabsPanel = TabsPanel;
+    frame.windowMenu = WindowMenu;
+    frame.visibleTabs = Visible1;
+    frame.multilineTabs = Multiline1;
+    frame.saveSettings = [this] { SaveMainSettings(); };
+    frame.setCloseQuestion = [this](std::function<bool()> ask) { QueryCloseEditors = std::move(ask); };
+    documents_ = new TDocumentManager(this, std::move(frame));
     layouts_ = std::make_unique<TLayoutStore>(this);
     SetupDockSites();
     assignImages();
