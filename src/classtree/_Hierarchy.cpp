@@ -37,16 +37,16 @@ namespace {
 
 enum Role { RoleClassName = Qt::UserRole, RoleFileName, RolePackageName };
 
-// A class's row keeps the model's strings as they are: a large tree is copied into the view at
-// every rebuild, and three byte arrays in item data per row cost more than the row's text.
+// A class's row keeps its text and the model's strings as they are: a large tree is copied into
+// the view at every rebuild, and item data (a list of variants per row, three byte arrays in
+// it) costs more than the strings themselves.
 class ClassItem : public QTreeWidgetItem {
 public:
     static constexpr int Type = QTreeWidgetItem::UserType + 1;
     explicit ClassItem(const ClassNode *n)
-        : QTreeWidgetItem(Type), className(n->ClassName()), fileName(n->FileName()),
-          packageName(n->PackageName())
+        : QTreeWidgetItem(Type), text(AnsiText::fromBytes(n->Text())),
+          className(n->ClassName()), fileName(n->FileName()), packageName(n->PackageName())
     {
-        setText(0, AnsiText::fromBytes(n->Text()));
     }
     const std::string *field(int role) const
     {
@@ -59,12 +59,21 @@ public:
     }
     QVariant data(int column, int role) const override
     {
+        if (column == 0 && (role == Qt::DisplayRole || role == Qt::EditRole))
+            return text;
         if (const std::string *s = column == 0 ? field(role) : nullptr)
             return QByteArray::fromStdString(*s);
         return QTreeWidgetItem::data(column, role);
     }
+    void setData(int column, int role, const QVariant &value) override
+    {
+        if (column == 0 && (role == Qt::DisplayRole || role == Qt::EditRole))
+            text = value.toString();
+        QTreeWidgetItem::setData(column, role, value);
+    }
 
 private:
+    QString text;
     std::string className, fileName, packageName;
 };
 
