@@ -2,6 +2,7 @@
 
 #include "classtree/ClassTree.h"
 #include "classtree/_Hierarchy.h"
+#include "classtree/_TextItem.h"
 #include "platform/AnsiText.h"
 #include "platform/TreeExpand.h"
 #include "platform/UserMessages.h"
@@ -144,8 +145,7 @@ void TClassByPackage::FillFromTree(const ClassTree &tree)
         QList<QTreeWidgetItem *> kids;
         kids.reserve(qsizetype(g.classes.size()));
         for (const QString &c : g.classes) {
-            auto *item = new QTreeWidgetItem();
-            item->setText(0, c);
+            auto *item = new TextItem(c);
             item->setFlags(item->flags() | Qt::ItemIsEditable);
             kids.append(item);
         }

@@ -4,6 +4,7 @@
 #include "classtree/ClassStream.h"
 #include "classtree/_ClassByPackage.h"
 #include "classtree/_SystemPackages.h"
+#include "classtree/_TextItem.h"
 #include "platform/AnsiText.h"
 #include "platform/Errors.h"
 #include "platform/FileSystem.h"
@@ -37,15 +38,13 @@ namespace {
 
 enum Role { RoleClassName = Qt::UserRole, RoleFileName, RolePackageName };
 
-// A class's row keeps its text and the model's strings as they are: a large tree is copied into
-// the view at every rebuild, and item data (a list of variants per row, three byte arrays in
-// it) costs more than the strings themselves.
-class ClassItem : public QTreeWidgetItem {
+// A class's row keeps the model's strings as they are, beside its text.
+class ClassItem : public TextItem {
 public:
     static constexpr int Type = QTreeWidgetItem::UserType + 1;
     explicit ClassItem(const ClassNode *n)
-        : QTreeWidgetItem(Type), text(AnsiText::fromBytes(n->Text())),
-          className(n->ClassName()), fileName(n->FileName()), packageName(n->PackageName())
+        : TextItem(AnsiText::fromBytes(n->Text()), Type), className(n->ClassName()),
+          fileName(n->FileName()), packageName(n->PackageName())
     {
     }
     const std::string *field(int role) const
@@ -59,21 +58,12 @@ public:
     }
     QVariant data(int column, int role) const override
     {
-        if (column == 0 && (role == Qt::DisplayRole || role == Qt::EditRole))
-            return text;
         if (const std::string *s = column == 0 ? field(role) : nullptr)
             return QByteArray::fromStdString(*s);
-        return QTreeWidgetItem::data(column, role);
-    }
-    void setData(int column, int role, const QVariant &value) override
-    {
-        if (column == 0 && (role == Qt::DisplayRole || role == Qt::EditRole))
-            text = value.toString();
-        QTreeWidgetItem::setData(column, role, value);
+        return TextItem::data(column, role);
     }
 
 private:
-    QString text;
     std::string className, fileName, packageName;
 };
 
