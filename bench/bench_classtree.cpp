@@ -150,10 +150,12 @@ void BM_LoadCache(benchmark::State &state)
                                                          benchmark::Counter::kInvert);
 }
 
-BENCHMARK(BM_Rebuild)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ScanOnly)->Arg(20000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SaveCacheOnly)->Arg(20000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadSourcesOnly)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
+// Timed on the clock: the sources are read and the cache written on threads of their own, whose
+// time the main thread's processor time leaves out (and the rates would follow it).
+BENCHMARK(BM_Rebuild)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ScanOnly)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SaveCacheOnly)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReadSourcesOnly)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LoadCache)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <QScopeGuard>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -310,19 +311,53 @@ void Read(const std::string &bytes, ClassTree &tree)
 
 namespace {
 
-std::string writeFile(const QString &path, const std::string &bytes)
+// Records per piece of the file: a buffer of about a megabyte is filled and written again and
+// again, so it stays in the processor's cache, where one buffer for the whole file (tens of
+// megabytes for a large game) is faulted in and cleared page by page before it is filled.
+constexpr size_t PieceRecords = 700;
+
+// Writes the file of these nodes (in pre-order); the error text, empty when all went well.
+std::string writeFile(const QString &path, const std::vector<const ClassNode *> &nodes,
+                      size_t topCount, uint8_t topCheckType)
 {
+    size_t next = 0;
+    bool started = false;
+    auto fill = [&](std::string &piece) {
+        if (started && next == nodes.size())
+            return false;
+        const size_t head = started ? 0 : 10;
+        const size_t count = std::min(PieceRecords, nodes.size() - next);
+        piece.assign(head + count * EntrySize, '\0');
+        char *at = piece.data();
+        if (!started) {
+            std::memcpy(at, Magic, 5);
+            at[5] = char(topCheckType);
+            putInt(at, 6, int32_t(topCount));
+            at += head;
+            started = true;
+        }
+        for (size_t i = 0; i < count; ++i, at += EntrySize)
+            writeRecord(at, nodes[next++]);
+        return true;
+    };
     QString reason;
-    if (!FileSystem::writeFileAtomic(path, bytes, true, &reason))
+    if (!FileSystem::writeFileAtomicPieces(path, fill, true, &reason))
         return "Cannot create file " + path.toStdString() + ". " + reason.toStdString();
     return std::string();
+}
+
+std::vector<const ClassNode *> nodesOf(const ClassTree &tree)
+{
+    const std::vector<ClassNode *> &order = tree.PreOrder();
+    return std::vector<const ClassNode *>(order.begin(), order.end());
 }
 
 } // namespace
 
 void SaveToFile(const ClassTree &tree, const QString &path)
 {
-    const std::string error = writeFile(path, Write(tree));
+    const std::string error =
+        writeFile(path, nodesOf(tree), tree.TopLevel().size(), tree.TopCheckType);
     if (!error.empty())
         throw EFileError(error);
 }
@@ -331,16 +366,15 @@ PendingSave::PendingSave(const ClassTree &tree, const QString &path)
 {
     // The pre-order is taken here, so that the thread reads nothing the tree works out lazily;
     // from then on both threads only read the nodes.
-    const std::vector<ClassNode *> &order = tree.PreOrder();
-    std::vector<const ClassNode *> nodes(order.begin(), order.end());
+    std::vector<const ClassNode *> nodes = nodesOf(tree);
     const size_t top = tree.TopLevel().size();
     const uint8_t check = tree.TopCheckType;
     try {
         thread_ = std::thread([this, path, nodes = std::move(nodes), top, check] {
-            error_ = writeFile(path, writeNodes(nodes, top, check));
+            error_ = writeFile(path, nodes, top, check);
         });
     } catch (const std::system_error &) {
-        error_ = writeFile(path, Write(tree));
+        error_ = writeFile(path, nodesOf(tree), top, check);
     }
 }
 

@@ -88,6 +88,7 @@ ClassTree::~ClassTree() = default;
 void ClassTree::Clear()
 {
     top_.clear();
+    movedFromTop_ = 0;
     nodes_.clear();
     byName_ = Index();
     byParent_ = Index();
@@ -98,8 +99,17 @@ void ClassTree::Clear()
     nextSeq_ = 1;
 }
 
+void ClassTree::CompactTop() const
+{
+    if (movedFromTop_ == 0)
+        return;
+    std::erase_if(top_, [](const ClassNode *n) { return n->parent_ != nullptr; });
+    movedFromTop_ = 0;
+}
+
 void ClassTree::Renumber() const
 {
+    CompactTop();
     order_.clear();
     order_.reserve(nodes_.size());
     // An explicit stack: a deep chain of classes must not exhaust the call stack.
@@ -200,11 +210,6 @@ void ClassTree::SetKey(ClassNode *n, Field f, std::string value)
     IndexAdd(ix, f, n);
 }
 
-std::vector<ClassNode *> &ClassTree::SiblingsOf(ClassNode *node)
-{
-    return node->parent_ ? node->parent_->children_ : top_;
-}
-
 bool ClassTree::InSubtree(const ClassNode *node, const ClassNode *root)
 {
     for (const ClassNode *p = node; p; p = p->parent_)
@@ -217,14 +222,19 @@ bool ClassTree::MoveTo(ClassNode *node, ClassNode *target)
 {
     if (!node || !target || InSubtree(target, node))
         return false;
-    std::vector<ClassNode *> &sib = SiblingsOf(node);
-    // Siblings are ordered by seq_, so the node is found by bisection.
-    auto it = std::lower_bound(sib.begin(), sib.end(), node,
-                               [](const ClassNode *a, const ClassNode *b) { return a->seq_ < b->seq_; });
-    if (it != sib.end() && *it == node)
-        sib.erase(it);
-    else
-        sib.erase(std::find(sib.begin(), sib.end(), node));
+    if (!node->parent_) {
+        ++movedFromTop_;
+    } else {
+        std::vector<ClassNode *> &sib = node->parent_->children_;
+        // Siblings are ordered by seq_, so the node is found by bisection.
+        auto it = std::lower_bound(
+            sib.begin(), sib.end(), node,
+            [](const ClassNode *a, const ClassNode *b) { return a->seq_ < b->seq_; });
+        if (it != sib.end() && *it == node)
+            sib.erase(it);
+        else
+            sib.erase(std::find(sib.begin(), sib.end(), node));
+    }
     node->parent_ = target;
     node->seq_ = nextSeq_++;
     target->children_.push_back(node);
@@ -243,6 +253,7 @@ void ClassTree::Sort()
         for (ClassNode *n : list)
             n->seq_ = nextSeq_++;
     };
+    CompactTop();
     sortList(top_);
     for (size_t i = 0; i < nodes_.size(); ++i)
         if (nodes_[i].children_.size() > 1)
@@ -253,6 +264,7 @@ void ClassTree::Sort()
 void ClassTree::WalkBranch(const ClassNode *node, bool onlyBranch,
                            const std::function<bool(const ClassNode *)> &visit) const
 {
+    CompactTop();
     WalkBranch(
         node, onlyBranch, [](const ClassNode *n) { return n->Parent(); },
         [this](const ClassNode *p) { return p ? p->Count() : int(top_.size()); },

@@ -104,7 +104,11 @@ public:
     ClassNode *Item(int pos) const;
     // The position of a node of this tree, -1 for nullptr.
     int IndexOf(const ClassNode *node) const;
-    const std::vector<ClassNode *> &TopLevel() const { return top_; }
+    const std::vector<ClassNode *> &TopLevel() const
+    {
+        CompactTop();
+        return top_;
+    }
     // The nodes in pre-order.
     const std::vector<ClassNode *> &PreOrder() const;
 
@@ -196,7 +200,6 @@ private:
                                              Fn fn) const;
     ClassNode *FirstOf(const Index &ix, Field f, const std::string &key,
                        const std::function<bool(const ClassNode *)> &accept) const;
-    std::vector<ClassNode *> &SiblingsOf(ClassNode *node);
     void Renumber() const;
 
     // Owns every node (children are links), in blocks that double in size: a node never
@@ -243,7 +246,11 @@ private:
         size_t size_ = 0;
     };
     NodeBlocks nodes_;
-    std::vector<ClassNode *> top_;
+    // A node moved away from the top level stays listed there (its parent set) until the list
+    // is next read: a large scan moves thousands of waiting classes out of a long top level.
+    mutable std::vector<ClassNode *> top_;
+    mutable size_t movedFromTop_ = 0;
+    void CompactTop() const;
     uint64_t nextSeq_ = 1;
     mutable std::vector<ClassNode *> order_;
     mutable bool orderValid_ = true;

@@ -72,9 +72,11 @@ private:
         for (;;) {
             if (p_ >= t_.size() && !Fill())
                 return;
-            const char *s = t_.data() + p_, *e = t_.data() + t_.size(), *q = s;
-            while (q < e && *q != 0 && *q != '\r' && *q != '\n')
-                ++q;
+            // The first of LF, CR and NUL, each searched for by the library's fast scan.
+            const char *s = t_.data() + p_, *e = t_.data() + t_.size(), *q = e;
+            for (const char stop : {'\n', '\r', '\0'})
+                if (const void *f = std::memchr(s, stop, size_t(q - s)))
+                    q = static_cast<const char *>(f);
             p_ += size_t(q - s);
             if (q < e) {
                 if (*q != 0) // a NUL ends the comment but is read as the next byte

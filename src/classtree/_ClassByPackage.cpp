@@ -2,6 +2,7 @@
 
 #include "classtree/ClassTree.h"
 #include "classtree/_Hierarchy.h"
+#include "classtree/_TextItem.h"
 #include "platform/AnsiText.h"
 #include "platform/TreeExpand.h"
 #include "platform/UserMessages.h"
@@ -112,11 +113,19 @@ void TClassByPackage::FillFromTree(const ClassTree &tree)
     };
     std::vector<Group> groups;
     std::unordered_map<std::string, size_t> byName;
+    // Neighbours in pre-order mostly share a package: the last one found is tried first.
+    const std::string *lastName = nullptr;
+    size_t last = 0;
     for (const ClassNode *n : tree.PreOrder()) {
-        auto [it, added] = byName.try_emplace(n->PackageName(), groups.size());
-        if (added)
-            groups.push_back({AnsiText::fromBytes(n->PackageName()), {}});
-        groups[it->second].classes.push_back(AnsiText::fromBytes(n->ClassName()));
+        const std::string &pkg = n->PackageName();
+        if (!lastName || *lastName != pkg) {
+            auto [it, added] = byName.try_emplace(pkg, groups.size());
+            if (added)
+                groups.push_back({AnsiText::fromBytes(pkg), {}});
+            lastName = &it->first;
+            last = it->second;
+        }
+        groups[last].classes.push_back(AnsiText::fromBytes(n->ClassName()));
     }
     QCollator coll(QLocale::system());
     coll.setCaseSensitivity(Qt::CaseSensitive);
@@ -129,8 +138,9 @@ void TClassByPackage::FillFromTree(const ClassTree &tree)
         auto *pkg = new QTreeWidgetItem(QStringList{g.name});
         pkg->setFlags(pkg->flags() | Qt::ItemIsEditable);
         QList<QTreeWidgetItem *> kids;
+        kids.reserve(qsizetype(g.classes.size()));
         for (const QString &c : g.classes) {
-            auto *item = new QTreeWidgetItem(QStringList{c});
+            auto *item = new TextItem(c);
             item->setFlags(item->flags() | Qt::ItemIsEditable);
             kids.append(item);
         }

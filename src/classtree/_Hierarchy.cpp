@@ -4,6 +4,7 @@
 #include "classtree/ClassStream.h"
 #include "classtree/_ClassByPackage.h"
 #include "classtree/_SystemPackages.h"
+#include "classtree/_TextItem.h"
 #include "platform/AnsiText.h"
 #include "platform/AsciiCase.h"
 #include "platform/Errors.h"
@@ -38,8 +39,40 @@ namespace {
 
 enum Role { RoleClassName = Qt::UserRole, RoleFileName, RolePackageName };
 
+// A class's row keeps the model's strings as they are, beside its text.
+class ClassItem : public TextItem {
+public:
+    static constexpr int Type = QTreeWidgetItem::UserType + 1;
+    explicit ClassItem(const ClassNode *n)
+        : TextItem(AnsiText::fromBytes(n->Text()), Type), className(n->ClassName()),
+          fileName(n->FileName()), packageName(n->PackageName())
+    {
+    }
+    const std::string *field(int role) const
+    {
+        switch (role) {
+        case RoleClassName: return &className;
+        case RoleFileName: return &fileName;
+        case RolePackageName: return &packageName;
+        default: return nullptr;
+        }
+    }
+    QVariant data(int column, int role) const override
+    {
+        if (const std::string *s = column == 0 ? field(role) : nullptr)
+            return QByteArray::fromStdString(*s);
+        return TextItem::data(column, role);
+    }
+
+private:
+    std::string className, fileName, packageName;
+};
+
 std::string roleBytes(const QTreeWidgetItem *item, int role)
 {
+    if (item && item->type() == ClassItem::Type)
+        if (const std::string *s = static_cast<const ClassItem *>(item)->field(role))
+            return *s;
     return item ? item->data(0, role).toByteArray().toStdString() : std::string();
 }
 
@@ -64,11 +97,7 @@ void logLines(const QStringList &lines)
 // The view's copy of a model node: its text and the class strings it is asked for.
 QTreeWidgetItem *copyNode(const ClassNode *n)
 {
-    auto *item = new QTreeWidgetItem(QStringList{AnsiText::fromBytes(n->Text())});
-    item->setData(0, RoleClassName, QByteArray::fromStdString(n->ClassName()));
-    item->setData(0, RoleFileName, QByteArray::fromStdString(n->FileName()));
-    item->setData(0, RolePackageName, QByteArray::fromStdString(n->PackageName()));
-    return item;
+    return new ClassItem(n);
 }
 
 } // namespace

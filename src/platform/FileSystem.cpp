@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <functional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -130,7 +131,25 @@ mode_t processUmask()
 // On any failure the temporary file goes and the target stays as it was. followLink writes
 // through a symbolic link at path into the file it names; otherwise the link itself is
 // replaced. times, when given, become the new file's access and modification times.
-bool writeWholeAt(const QByteArray &given, const std::string &bytes, bool sync, bool followLink,
+// Writes all of the bytes to fd; 0 or the system's reason.
+int writeAll(int fd, const char *data, size_t size)
+{
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::write(fd, data + done, size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return n < 0 ? errno : ENOSPC;
+        done += size_t(n);
+    }
+    return 0;
+}
+
+// The file's contents: put writes them to the open file and gives 0 or the system's reason.
+using Contents = std::function<int(int fd)>;
+
+bool writeWholeAt(const QByteArray &given, const Contents &put, bool sync, bool followLink,
                   const struct timespec *times, QString *error)
 {
     QByteArray target = given;
@@ -163,15 +182,8 @@ bool writeWholeAt(const QByteArray &given, const std::string &bytes, bool sync, 
     };
     if (::fchmod(fd, mode) != 0)
         return abandon(errno);
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return abandon(n < 0 ? errno : ENOSPC);
-        done += size_t(n);
-    }
+    if (const int e = put(fd))
+        return abandon(e);
     if (sync && ::fdatasync(fd) != 0)
         return abandon(errno);
     if (times && ::futimens(fd, times) != 0)
@@ -205,8 +217,10 @@ bool writeWhole(const QString &path, const std::string &bytes, bool sync, bool f
                 const struct timespec *times, QString *error)
 {
     // A name listed from the disk may stand for bytes that are not UTF-8: write to those.
-    return writeWholeAt(QByteArray::fromStdString(AnsiText::pathToBytes(path)), bytes, sync,
-                        followLink, times, error);
+    return writeWholeAt(
+        QByteArray::fromStdString(AnsiText::pathToBytes(path)),
+        [&bytes](int fd) { return writeAll(fd, bytes.data(), bytes.size()); }, sync, followLink,
+        times, error);
 }
 
 } // namespace
@@ -214,6 +228,29 @@ bool writeWhole(const QString &path, const std::string &bytes, bool sync, bool f
 bool writeFileAtomic(const QString &path, const std::string &bytes, bool sync, QString *error)
 {
     return writeWhole(path, bytes, sync, /*followLink=*/true, nullptr, error);
+}
+
+bool writeFileAtomicPieces(const QString &path, const std::function<bool(std::string &)> &next,
+                           bool sync, QString *error)
+{
+    const Contents put = [&](int fd) {
+        std::string piece;
+        off_t at = 0;
+        for (;;) {
+            piece.clear();
+            if (!next(piece))
+                return 0;
+            if (const int e = writeAll(fd, piece.data(), piece.size()))
+                return e;
+            // The disk starts on what is written while the next piece is made, so the final
+            // flush has little left to wait for.
+            if (sync)
+                ::sync_file_range(fd, at, off_t(piece.size()), SYNC_FILE_RANGE_WRITE);
+            at += off_t(piece.size());
+        }
+    };
+    return writeWholeAt(QByteArray::fromStdString(AnsiText::pathToBytes(path)), put, sync,
+                        /*followLink=*/true, nullptr, error);
 }
 
 namespace {
@@ -423,8 +460,10 @@ bool copyKeepTimeAt(const std::string &src, const std::string &dst, QString *err
     const bool haveStat = ::stat(src.c_str(), &st) == 0;
     const struct timespec times[2] = {haveStat ? st.st_atim : timespec{0, UTIME_OMIT},
                                       haveStat ? st.st_mtim : timespec{0, UTIME_OMIT}};
-    return writeWholeAt(QByteArray::fromStdString(dst), bytes, true, /*followLink=*/false, times,
-                        error);
+    return writeWholeAt(
+        QByteArray::fromStdString(dst),
+        [&bytes](int fd) { return writeAll(fd, bytes.data(), bytes.size()); }, true,
+        /*followLink=*/false, times, error);
 }
 
 bool copyKeepTime(const QString &src, const QString &dst, QString *error)

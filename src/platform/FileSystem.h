@@ -4,6 +4,7 @@
 // attribute and copies that keep the time stamp.
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,11 @@ bool readFileAt(const std::string &path, std::string &bytes);
 // file).
 bool writeFileAtomic(const QString &path, const std::string &bytes, bool sync = true,
                      QString *error = nullptr);
+// The same for a file made in pieces: next appends the next piece to the empty string it is
+// given and returns false when the file is complete. With sync, each piece heads for the disk
+// while the next one is made.
+bool writeFileAtomicPieces(const QString &path, const std::function<bool(std::string &)> &next,
+                           bool sync = true, QString *error = nullptr);
 
 bool exists(const QString &path);
 bool isFile(const QString &path);

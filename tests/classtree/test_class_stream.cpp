@@ -291,6 +291,35 @@ TEST(ClassStream, FilesAreWrittenWholeAndErrorsNamed)
     expectCutShortSaveKeepsFile(path, 2000, [&] { ClassStream::SaveToFile(t, path); });
 }
 
+// A cache of many records is written in pieces: the file holds the same bytes as the whole
+// stream, from the save on the window's thread and from the one on a thread of its own, and a
+// write that fails after the first pieces keeps the old file.
+TEST(ClassStream, LargeCachesAreWrittenWhole)
+{
+    QTemporaryDir dir;
+    ClassTree t;
+    ClassNode *root = AddClass(t, nullptr, "Object", "", "Core");
+    for (int i = 0; i < 2500; ++i)
+        AddClass(t, i % 3 ? root : t.Item(t.Count() - 1), "C" + std::to_string(i), "Object",
+                 "Gen" + std::to_string(i % 7));
+    const std::string whole = ClassStream::Write(t);
+    const QString path = dir.path() + "/ClassHierarchy.tolm";
+    std::string bytes;
+    ClassStream::SaveToFile(t, path);
+    ASSERT_TRUE(FileSystem::readFile(path, bytes));
+    EXPECT_TRUE(bytes == whole) << bytes.size() << " bytes for " << whole.size();
+    QFile::remove(path);
+    {
+        ClassStream::PendingSave save(t, path);
+        save.Wait();
+    }
+    ASSERT_TRUE(FileSystem::readFile(path, bytes));
+    EXPECT_TRUE(bytes == whole) << bytes.size() << " bytes for " << whole.size();
+
+    AddClass(t, root, "Late", "Object", "Core");
+    expectCutShortSaveKeepsFile(path, 3 << 20, [&] { ClassStream::SaveToFile(t, path); });
+}
+
 // A sparse file that claims 20 GB behind one real record: memory follows the records read, not
 // the length the file claims.
 TEST(ClassStream, ClaimedLengthDoesNotSizeMemory)

@@ -147,9 +147,21 @@ TEST(ClassLinking, ChildBeforeParentWaitsThenIsAdopted)
     EXPECT_EQ(Shape(t), "Object@Core\nPawn@Core\nLight@Core\n");
     Add(t, c, "Core", "Actor", "Object");
     EXPECT_EQ(Shape(t), "Object@Core\n  Actor@Core\n    Pawn@Core\n    Light@Core\n");
+    // The adopted classes have left the top level, for every reader of it.
+    EXPECT_EQ(t.TopLevel(), std::vector<ClassNode *>{t.FindNode("Object", "")});
+    Add(t, c, "Core", "Mover", "Brush");
+    Add(t, c, "Core", "Brush", "Actor");
+    std::vector<std::string> walked;
+    t.WalkBranch(t.FindNode("Object", ""), false, [&](const ClassNode *n) {
+        walked.push_back(n->Text());
+        return true;
+    });
+    EXPECT_EQ(walked, (std::vector<std::string>{"Object", "Actor", "Pawn", "Light", "Brush",
+                                                "Mover"}));
     EXPECT_TRUE(t.FindNode("Actor", "")->Expanded());
     t.Sort();
-    EXPECT_EQ(Shape(t), "Object@Core\n  Actor@Core\n    Light@Core\n    Pawn@Core\n");
+    EXPECT_EQ(Shape(t), "Object@Core\n  Actor@Core\n    Brush@Core\n      Mover@Core\n    "
+                        "Light@Core\n    Pawn@Core\n");
     EXPECT_TRUE(c.info.empty());
 }
 
