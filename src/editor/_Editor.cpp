@@ -112,7 +112,30 @@ TEditor::TEditor(const QString &caption)
             [this] { guarded([&] { DirMonDirectoryChanged(); }); });
     connect(Source, &TextComponent::stateChanged, this, [this] { SourceStateChange(); });
 
-    // The context menu runs the main window's Edit commands, as do the keys.
+    // The context menu runs the main window's Edit commands, as do the keys. It is built on
+    // first use: every action with a shortcut joins the application's shortcut list, which each
+    // new window's set-up walks, so eager menus made opening many files grow with their square.
+    Source->onContextMenu = [this](const QPoint &p) { ContextMenu()->popup(p); };
+    Source->onEditKey = [this](TextComponent::EditKey k) {
+        if (!Main)
+            return;
+        guarded([&] {
+            switch (k) {
+            case TextComponent::KeyCut: Main->EditCut1Execute(); break;
+            case TextComponent::KeyCopy: Main->EditCopy1Execute(); break;
+            case TextComponent::KeyPaste: Main->EditPaste1Execute(); break;
+            case TextComponent::KeyUndo: Main->UnDo1Click(); break;
+            case TextComponent::KeyRedo: Main->ReDo1Click(); break;
+            }
+        });
+    };
+    SourceStateChange();
+}
+
+QMenu *TEditor::ContextMenu()
+{
+    if (PopupMenu1)
+        return PopupMenu1;
     PopupMenu1 = new QMenu(this);
     C1 = PopupMenu1->addAction("Cu&t");
     C1->setShortcut(QKeySequence("Ctrl+X"));
@@ -133,21 +156,7 @@ TEditor::TEditor(const QString &caption)
     connect(C1, &QAction::triggered, this, command(&TMain::EditCut1Execute));
     connect(Copy1, &QAction::triggered, this, command(&TMain::EditCopy1Execute));
     connect(Paste1, &QAction::triggered, this, command(&TMain::EditPaste1Execute));
-    Source->onContextMenu = [this](const QPoint &p) { PopupMenu1->popup(p); };
-    Source->onEditKey = [this](TextComponent::EditKey k) {
-        if (!Main)
-            return;
-        guarded([&] {
-            switch (k) {
-            case TextComponent::KeyCut: Main->EditCut1Execute(); break;
-            case TextComponent::KeyCopy: Main->EditCopy1Execute(); break;
-            case TextComponent::KeyPaste: Main->EditPaste1Execute(); break;
-            case TextComponent::KeyUndo: Main->UnDo1Click(); break;
-            case TextComponent::KeyRedo: Main->ReDo1Click(); break;
-            }
-        });
-    };
-    SourceStateChange();
+    return PopupMenu1;
 }
 
 TEditor::~TEditor()
