@@ -126,6 +126,9 @@ void BM_ReopenFiles(benchmark::State &state)
         paints.begin();
         const auto t0 = Clock::now();
         Main->ReloadFileList();
+        // The windows are settled only once what they posted has been delivered, which the
+        // reopening does in part on its way: all of it counts.
+        QCoreApplication::sendPostedEvents();
         const double t = std::chrono::duration<double>(Clock::now() - t0).count();
         paints.note(); // the stretch after the last paint counts too
         Main->removeEventFilter(&paints);

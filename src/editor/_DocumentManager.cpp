@@ -33,8 +33,9 @@ using namespace EditorLogic;
 
 namespace {
 
-// While many files reopen, the main window is painted at least this often.
-constexpr qint64 kReopenPaintMs = 100;
+// While many files reopen, the main window is painted about this often; delivering what the
+// new windows posted comes on top.
+constexpr qint64 kReopenPaintMs = 70;
 
 const char *const kFileFilter =
     "VeltorScript Source (*.vsc);;C++ Source Files (*.cpp);;C++ Header Files (*.h);;"
@@ -613,10 +614,27 @@ void TDocumentManager::reopenFiles(const QStringList &names, bool &missing)
     const bool tabsShown = !tabs->isHidden();
     tabs->hide();
     const auto showTabs = qScopeGuard([tabs, tabsShown] { tabs->setVisible(tabsShown); });
+    TabStrip *strip = tabStrip(frame_.tabs);
+    if (strip)
+        strip->setSizesHeld(true);
+    const auto releaseSizes = qScopeGuard([strip] {
+        if (strip)
+            strip->setSizesHeld(false);
+    });
+    // The area fits its scroll bars to all its windows each time one moves or is resized.
+    QMdiArea *area = frame_.area;
+    const Qt::ScrollBarPolicy hbar = area->horizontalScrollBarPolicy();
+    const Qt::ScrollBarPolicy vbar = area->verticalScrollBarPolicy();
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const auto restoreBars = qScopeGuard([area, hbar, vbar] {
+        area->setHorizontalScrollBarPolicy(hbar);
+        area->setVerticalScrollBarPolicy(vbar);
+    });
     QElapsedTimer sincePaint;
     sincePaint.start();
-    const auto paintNowAndThen = [&] {
-        if (painting && sincePaint.elapsed() >= kReopenPaintMs) {
+    const auto paintNowAndThen = [&](bool now = false) {
+        if (painting && (now || sincePaint.elapsed() >= kReopenPaintMs)) {
             // What the new editors posted is delivered: each post searches the whole queue.
             QCoreApplication::sendPostedEvents();
             frame_.window->setUpdatesEnabled(true);
@@ -665,15 +683,25 @@ void TDocumentManager::reopenFiles(const QStringList &names, bool &missing)
         o.editor->setEnabled(true);
         paintNowAndThen();
     }
+    paintNowAndThen(true);
     for (const Opened &o : opened)
         if (o.editor)
             o.editor->setUpdatesEnabled(true); // from now on as the main window's
     tabs->setVisible(tabsShown);
+    if (strip)
+        strip->setSizesHeld(false);
+    area->setHorizontalScrollBarPolicy(hbar);
+    area->setVerticalScrollBarPolicy(vbar);
     UpdateFileTabsHeight();
     frame_.window->setUpdatesEnabled(painting);
     if (TEditor *front = ActiveEditor()) {
         front->RefreshInspector();
         ActivateEditor(front);
+    }
+    // The first paint of all the windows takes a while of its own: it comes last.
+    if (painting) {
+        QCoreApplication::sendPostedEvents();
+        frame_.window->repaint();
     }
 }
 

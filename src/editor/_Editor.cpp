@@ -112,7 +112,31 @@ TEditor::TEditor(const QString &caption)
             [this] { guarded([&] { DirMonDirectoryChanged(); }); });
     connect(Source, &TextComponent::stateChanged, this, [this] { SourceStateChange(); });
 
-    // The context menu runs the main window's Edit commands, as do the keys.
+    // The context menu runs the main window's Edit commands, as do the keys. It is built on
+    // first use: every action with a shortcut joins the application's shortcut list, which each
+    // new window's set-up walks, so eager menus made opening many files grow with their square.
+    Source->onContextMenu = [this](const QPoint &p) { ContextMenu()->popup(p); };
+    Source->onEditKey = [this](TextComponent::EditKey k) {
+        if (!Shell::Window())
+            return;
+        guarded([&] {
+            using C = Shell::EditCommand;
+            switch (k) {
+            case TextComponent::KeyCut: Shell::RunEditCommand(C::Cut); break;
+            case TextComponent::KeyCopy: Shell::RunEditCommand(C::Copy); break;
+            case TextComponent::KeyPaste: Shell::RunEditCommand(C::Paste); break;
+            case TextComponent::KeyUndo: Shell::RunEditCommand(C::Undo); break;
+            case TextComponent::KeyRedo: Shell::RunEditCommand(C::Redo); break;
+            }
+        });
+    };
+    SourceStateChange();
+}
+
+QMenu *TEditor::ContextMenu()
+{
+    if (PopupMenu1)
+        return PopupMenu1;
     PopupMenu1 = new QMenu(this);
     C1 = PopupMenu1->addAction("Cu&t");
     C1->setShortcut(QKeySequence("Ctrl+X"));
@@ -133,22 +157,7 @@ TEditor::TEditor(const QString &caption)
     connect(C1, &QAction::triggered, this, command(Shell::EditCommand::Cut));
     connect(Copy1, &QAction::triggered, this, command(Shell::EditCommand::Copy));
     connect(Paste1, &QAction::triggered, this, command(Shell::EditCommand::Paste));
-    Source->onContextMenu = [this](const QPoint &p) { PopupMenu1->popup(p); };
-    Source->onEditKey = [this](TextComponent::EditKey k) {
-        if (!Shell::Window())
-            return;
-        guarded([&] {
-            using C = Shell::EditCommand;
-            switch (k) {
-            case TextComponent::KeyCut: Shell::RunEditCommand(C::Cut); break;
-            case TextComponent::KeyCopy: Shell::RunEditCommand(C::Copy); break;
-            case TextComponent::KeyPaste: Shell::RunEditCommand(C::Paste); break;
-            case TextComponent::KeyUndo: Shell::RunEditCommand(C::Undo); break;
-            case TextComponent::KeyRedo: Shell::RunEditCommand(C::Redo); break;
-            }
-        });
-    };
-    SourceStateChange();
+    return PopupMenu1;
 }
 
 TEditor::~TEditor()

@@ -28,8 +28,10 @@ public:
     QStatusBar *EditStatus = nullptr;
     TStatusPanel *StatusPanel[5] = {};
     FolderWatch *DirMon = nullptr;
+    // The context menu and its actions, built by ContextMenu() on first use.
     QMenu *PopupMenu1 = nullptr;
     QAction *C1 = nullptr, *Copy1 = nullptr, *Paste1 = nullptr;
+    QMenu *ContextMenu();
     SchemeLexer *SyntaxParser() const;
 
     // The class's position in the class model, -1 for no known class.

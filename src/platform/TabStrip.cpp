@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QStyleOptionTab>
 #include <QStylePainter>
 
@@ -52,6 +53,12 @@ int TabStrip::rowCount() const
 
 void TabStrip::relayout()
 {
+    // On one line the tab bar lays the tabs out itself.
+    if (!multiLine_) {
+        rects_.clear();
+        rows_ = 0;
+        return;
+    }
     rects_ = layoutAt(width(), &rows_);
 }
 
@@ -125,18 +132,69 @@ void TabStrip::resizeEvent(QResizeEvent *e)
 
 void TabStrip::changeEvent(QEvent *e)
 {
-    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange)
+    if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) {
         sizes_.clear();
+        minimumSizes_.clear();
+        dropHeldFrom(0);
+    }
     QTabBar::changeEvent(e);
+}
+
+void TabStrip::setSizesHeld(bool on)
+{
+    held_ = on;
+    heldSizes_.clear();
+    heldMinimumSizes_.clear();
 }
 
 QSize TabStrip::tabSizeHint(int index) const
 {
+    if (held_ && !measuring_ && index >= 0 && size_t(index) < heldSizes_.size())
+        return heldSizes_[size_t(index)];
     const QString text = tabText(index);
     auto it = sizes_.constFind(text);
     if (it == sizes_.cend())
         it = sizes_.insert(text, QTabBar::tabSizeHint(index));
+    if (held_ && !measuring_ && size_t(index) == heldSizes_.size())
+        heldSizes_.push_back(*it);
     return *it;
+}
+
+QSize TabStrip::minimumTabSizeHint(int index) const
+{
+    if (held_ && index >= 0 && size_t(index) < heldMinimumSizes_.size())
+        return heldMinimumSizes_[size_t(index)];
+    // The bar measures each tab a second time with its text elided.
+    const QString text = tabText(index);
+    auto it = minimumSizes_.constFind(text);
+    if (it == minimumSizes_.cend()) {
+        const QScopedValueRollback<bool> measuring(measuring_, true);
+        it = minimumSizes_.insert(text, QTabBar::minimumTabSizeHint(index));
+    }
+    if (held_ && size_t(index) == heldMinimumSizes_.size())
+        heldMinimumSizes_.push_back(*it);
+    return *it;
+}
+
+void TabStrip::dropHeldFrom(int index)
+{
+    // What was held from here on belongs to other tabs now.
+    if (size_t(index) < heldSizes_.size())
+        heldSizes_.resize(size_t(index));
+    if (size_t(index) < heldMinimumSizes_.size())
+        heldMinimumSizes_.resize(size_t(index));
+}
+
+void TabStrip::tabInserted(int index)
+{
+    dropHeldFrom(index);
+    QTabBar::tabInserted(index);
+}
+
+void TabStrip::tabRemoved(int index)
+{
+    dropHeldFrom(index);
+    QTabBar::tabRemoved(index);
 }
 
 void TabStrip::tabLayoutChange()

@@ -417,6 +417,63 @@ TEST_F(DocumentManager, FileListIsWrittenAndReloaded)
     EXPECT_EQ(editors(), 1);
 }
 
+// A reopening builds its windows and tabs in bulk; the result is what opening the files one by
+// one gives: the same front editor, list and tab order, tab sizes, and keys in every editor.
+TEST_F(DocumentManager, ReopenedFilesAreAsIfOpenedOneByOne)
+{
+    writeFile(classes + "/LongerName.vsc", "class LongerName extends Object;\n");
+    const QStringList names{classes + "/Foo.vsc", classes + "/Bar.vsc", classes + "/LongerName.vsc"};
+    auto state = [&] {
+        QStringList list, tabs;
+        for (TEditor *e : Main->EditorList())
+            list << e->Caption();
+        std::vector<int> widths;
+        for (int i = 0; i < Main->FileTabs->count(); ++i) {
+            tabs << Main->FileTabs->tabText(i);
+            widths.push_back(Main->FileTabs->tabRect(i).width());
+        }
+        return std::make_tuple(list, tabs, widths, Main->ActiveEditor()->Caption());
+    };
+    for (const QString &n : names)
+        Main->OpenFile(n);
+    runEventLoopOnce();
+    const auto opened = state();
+    Main->CloseAll1Click();
+
+    std::string list;
+    for (const QString &n : names)
+        list += n.toStdString() + "\r\n";
+    writeFile(tolmDir() + "/FileList.tolm", list);
+    Main->ReloadFileList();
+    runEventLoopOnce();
+    EXPECT_EQ(state(), opened);
+    // A tab added afterwards is measured by its own text.
+    Main->OpenFile(classes + "/Foo.vsc"); // already open: brought to the front
+    Main->FileNew1Execute();
+    ASSERT_EQ(Main->FileTabs->count(), 4);
+    TabStrip fresh;
+    fresh.setExpanding(false);
+    fresh.setFont(Main->FileTabs->font());
+    fresh.addTab(Main->FileTabs->tabText(3));
+    EXPECT_EQ(Main->FileTabs->tabRect(3).width(), fresh.tabRect(0).width());
+    Main->CloseEditor(Main->ActiveEditor());
+
+    QApplication::clipboard()->clear();
+    for (TEditor *e : Main->EditorList()) {
+        Main->ActivateEditor(e);
+        e->Source->setFocus();
+        e->Source->setSelection(0, 0, 0, 5); // "class"
+        QKeyEvent copy(QEvent::KeyPress, Qt::Key_C, Qt::ControlModifier);
+        QApplication::sendEvent(e->Source, &copy);
+        EXPECT_EQ(QApplication::clipboard()->text(), "class") << e->Caption().toStdString();
+        QApplication::clipboard()->clear();
+        ASSERT_TRUE(e->ContextMenu());
+        e->Source->setSelection(0, 6, 0, 9);
+        e->Copy1->trigger();
+        EXPECT_EQ(QApplication::clipboard()->text(), e->Text().substr(6, 3).c_str());
+    }
+}
+
 TEST_F(DocumentManager, AFailedOpenLeavesNoWindow)
 {
     writeFile(system + "/vsc.sch", "not a scheme\r\n");
@@ -699,6 +756,7 @@ TEST_F(DocumentManager, CutCopyAndPasteFromTheContextMenuAndTheKeys)
     TEditor *e = Main->OpenFile(classes + "/Foo.vsc");
     QApplication::clipboard()->clear();
     e->Source->setSelection(0, 0, 0, 6); // "class "
+    ASSERT_TRUE(e->ContextMenu());
     e->Copy1->trigger();
     EXPECT_EQ(QApplication::clipboard()->text(), "class ");
     e->C1->trigger();
