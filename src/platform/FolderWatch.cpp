@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // The process's one inotify descriptor, its reader thread and the watches subscribed to it.
@@ -108,27 +109,40 @@ private:
     // exists; a subscriber back on its folder is told, as its files may all have changed.
     void rearm(Sub sub)
     {
-        const int wd = addWatch(sub.folder);
-        if (wd >= 0) {
-            report(sub);
-            subs_[wd].push_back(std::move(sub));
-            return;
-        }
-        std::string above = sub.folder;
-        while (!above.empty() && above.back() == '/')
-            above.pop_back();
-        for (;;) {
-            const size_t slash = above.rfind('/');
-            if (slash == std::string::npos)
-                return; // nothing above it can be watched
-            above.resize(slash == 0 ? 1 : slash);
-            const int up = addWatch(above);
-            if (up >= 0) {
-                waiting_[up].push_back(std::move(sub));
+        // Each pass climbs to the nearest folder that exists. A folder below it may be created
+        // between the failed add and the watch above it, whose creation event then never comes:
+        // the climb starts again when the folder just below is there by now.
+        for (int pass = 0; pass < 64; ++pass) {
+            const int wd = addWatch(sub.folder);
+            if (wd >= 0) {
+                report(sub);
+                subs_[wd].push_back(std::move(sub));
                 return;
             }
-            if (slash == 0)
-                return;
+            std::string above = sub.folder;
+            while (!above.empty() && above.back() == '/')
+                above.pop_back();
+            std::string below;
+            int up = -1;
+            for (;;) {
+                const size_t slash = above.rfind('/');
+                if (slash == std::string::npos)
+                    return; // nothing above it can be watched
+                below = above;
+                above.resize(slash == 0 ? 1 : slash);
+                up = addWatch(above);
+                if (up >= 0)
+                    break;
+                if (slash == 0)
+                    return;
+            }
+            struct stat st;
+            if (::stat(below.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+                dropIfUnused(up);
+                continue;
+            }
+            waiting_[up].push_back(std::move(sub));
+            return;
         }
     }
 
