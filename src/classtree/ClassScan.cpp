@@ -80,6 +80,10 @@ size_t scanInto(ClassTree &tree, const QString &gamePath, const std::vector<std:
     SourceReader::File file;
     bool have = reader.next(file);
     size_t leftOut = 0;
+    // One buffer each for the line and the path, refilled per file: tens of thousands of small
+    // strings are not allocated and freed again.
+    std::string line;
+    std::string path;
     for (size_t i = 0; i < packages.size(); ++i) {
         const std::string &package = packages[i];
         if (dirOf[i] == size_t(-1)) {
@@ -88,9 +92,16 @@ size_t scanInto(ClassTree &tree, const QString &gamePath, const std::vector<std:
             continue;
         }
         for (; have && file.folder == dirOf[i]; have = reader.next(file)) {
-            if (hooks.log)
-                hooks.log("Parsing " + package + "." + file.name);
-            const std::string path = dirs[dirOf[i]] + "/" + file.name;
+            if (hooks.log) {
+                line.assign("Parsing ");
+                line += package;
+                line += '.';
+                line += file.name;
+                hooks.log(line);
+            }
+            path.assign(dirs[dirOf[i]]);
+            path += '/';
+            path += file.name;
             try {
                 if (file.error)
                     throw EFileError("Cannot read file " + path + ": " +

@@ -16,7 +16,8 @@ namespace {
 // as its header goes. The results are those of a scan over the whole text.
 class Tokenizer {
 public:
-    Tokenizer(std::string first, const More *more) : t_(std::move(first)), more_(more) {}
+    // Works in text itself, which it drops from and appends to as it goes.
+    Tokenizer(std::string &text, const More *more) : t_(text), more_(more) {}
 
     bool AtEnd() { return p_ >= t_.size() && !Fill(); }
 
@@ -152,7 +153,7 @@ private:
         }
     }
 
-    std::string t_;
+    std::string &t_;
     size_t p_ = 0;
     const More *more_;
 };
@@ -164,13 +165,22 @@ Names ParseClassHeaderText(const std::string &bytes)
     return ParseClassHeaderBlocks(bytes, nullptr);
 }
 
-Names ParseClassHeaderBlocks(std::string first, const More *more)
+namespace {
+
+Names parseIn(std::string &text, const More *more)
 {
-    Tokenizer tk(std::move(first), more);
+    Tokenizer tk(text, more);
     Names n;
     n.ClassName = tk.FindKeyword("Class", nullptr, nullptr);
     n.ParentName = tk.FindKeyword("Extends", "Expands", ";");
     return n;
+}
+
+} // namespace
+
+Names ParseClassHeaderBlocks(std::string first, const More *more)
+{
+    return parseIn(first, more);
 }
 
 Names ParseClassHeader(const QString &fileName)
@@ -192,7 +202,8 @@ Names ParseClassHeaderAt(const std::string &path)
 Names ParseSource(SourceReader::File &f, const std::string &path)
 {
     const More more = [&f](std::string &out) { return f.more(out); };
-    Names n = ParseClassHeaderBlocks(std::move(f.head), f.atEnd ? nullptr : &more);
+    // The text stays in the file's buffer, which the reader may take back for the next file.
+    Names n = parseIn(f.head, f.atEnd ? nullptr : &more);
     if (f.error)
         throw EFileError("Cannot read file " + path + ": " + std::strerror(f.error));
     return n;

@@ -25,7 +25,8 @@ using More = std::function<bool(std::string &)>;
 // is the whole text). Reads no further than the names need.
 Names ParseClassHeaderBlocks(std::string first, const More *more);
 // Parses a source whose first block is read; the rest is read from it as far as needed. Throws
-// EFileError ("Cannot read file <path>: <reason>") when a read fails.
+// EFileError ("Cannot read file <path>: <reason>") when a read fails. The text is worked on in
+// the file's head, which holds some part of it afterwards.
 Names ParseSource(SourceReader::File &file, const std::string &path);
 
 // Reads the file as far as its header goes and parses it. Throws EFileError when the file cannot

@@ -148,8 +148,8 @@ bool File::readFirst(int fd)
         ::close(fd);
         return false;
     }
-    // Read into a buffer of the thread's own and keep only what came: most sources are far
-    // smaller than a block.
+    // Read into a buffer of the thread's own and keep only what came (in head's buffer, which
+    // may be one the consumer handed back): most sources are far smaller than a block.
     thread_local std::string block;
     block.clear();
     bool eof = false;
@@ -223,6 +223,13 @@ struct Reader::Impl {
     bool consumerWaiting = false;
     std::vector<std::thread> workers;
     static constexpr size_t Batch = 8;
+    // Text buffers of consumed files, handed back so that a worker fills them again: freed by
+    // the consumer, each would go back to the allocator of the thread that read it, which costs
+    // the consumer a lock per file. Bounded: only buffers of the first block's size are kept,
+    // and the consumer hands back no more than it takes.
+    std::vector<std::string> spent;      // under m
+    std::vector<std::string> spentLocal; // the consumer's, not yet handed back
+    static constexpr size_t KeepCapacity = 2 * FirstBlock;
     // Entries done and moved out of the shared queue in one go, taken by the consumer in order.
     std::deque<Slot> ready_;
 
@@ -239,8 +246,13 @@ struct Reader::Impl {
             const size_t count = std::min(Batch, end - taken);
             taken += count;
             Slot *batch[Batch];
-            for (size_t i = 0; i < count; ++i)
+            for (size_t i = 0; i < count; ++i) {
                 batch[i] = &slots[first + i - base];
+                if (!spent.empty()) {
+                    batch[i]->file.head = std::move(spent.back());
+                    spent.pop_back();
+                }
+            }
             lock.unlock();
             for (size_t i = 0; i < count; ++i) {
                 Slot &slot = *batch[i];
@@ -350,12 +362,18 @@ bool Reader::next(File &out)
             d.ready_.pop_front();
             if (slot.skip)
                 continue;
+            if (out.head.capacity() > 0 && out.head.capacity() <= Impl::KeepCapacity &&
+                !d.workers.empty())
+                d.spentLocal.push_back(std::move(out.head));
             out = std::move(slot.file);
             out.folder = slot.folder;
             out.name = std::move(slot.entry.name);
             return true;
         }
         std::unique_lock<std::mutex> lock(d.m);
+        for (std::string &b : d.spentLocal)
+            d.spent.push_back(std::move(b));
+        d.spentLocal.clear();
         for (;;) {
             // Every entry done at the front, in one go.
             size_t n = 0;
