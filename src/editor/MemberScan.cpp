@@ -1,5 +1,6 @@
 #include "editor/MemberScan.h"
 
+#include "platform/AnsiText.h"
 #include "platform/AsciiCase.h"
 
 #include <algorithm>
@@ -27,22 +28,28 @@ bool isWordChar(unsigned char c)
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
 }
 
-// One refresh's scan state. Positions are 0-based indices into the text.
+// One refresh's scan state. Positions are 0-based indices into the text. Over an editor's text
+// (UTF-8, its lines broken by CR LF, CR or LF) every break counts as the CR LF the scan was made
+// for: a line is counted at a CR or at an LF that no CR precedes, a line comment ends at either,
+// and the declarations are given back as the game's bytes.
 class Scanner {
 public:
-    Scanner(const std::string &text, MemberItem *root) : text_(text), root_(root), parent_(root) {}
+    Scanner(std::string_view text, bool editorText, MemberItem *root)
+        : text_(text), editorText_(editorText), root_(root), parent_(root)
+    {
+    }
 
     void run()
     {
         while (pos_ < text_.size()) {
-            const std::string token = upperAscii(nextToken());
-            if (token == "VAR")
+            const std::string_view token = nextToken();
+            if (sameTextAscii(token, "VAR"))
                 addVariable(token.size());
-            if (token == "FUNCTION")
+            if (sameTextAscii(token, "FUNCTION"))
                 addFunction(token.size());
-            if (token == "EVENT")
+            if (sameTextAscii(token, "EVENT"))
                 addEvent(token.size());
-            if (token == "STATE")
+            if (sameTextAscii(token, "STATE"))
                 addState(token.size());
             if (token == "{" && parent_ != root_)
                 ++depth_;
@@ -60,53 +67,69 @@ public:
     }
 
 private:
+    // Whether the character at i starts a line break (see the class).
+    bool breakAt(size_t i) const
+    {
+        const char c = text_[i];
+        return c == CR || (editorText_ && c == LF && (i == 0 || text_[i - 1] != CR));
+    }
+
     // Words are runs of letters, digits and underscores; every other character is a token of
     // its own. A comment is consumed whole and gives the empty token, also when it follows a
     // word directly (the word is lost).
-    std::string nextToken()
+    std::string_view nextToken()
     {
-        std::string token;
+        const size_t start = pos_;
         while (pos_ < text_.size()) {
             const char c = text_[pos_];
             if (c == '/' && pos_ + 1 < text_.size()) {
                 if (text_[pos_ + 1] == '*') {
-                    skipPast("*/");
+                    skipBlockComment();
                     return {};
                 }
                 if (text_[pos_ + 1] == '/') {
-                    skipPast(std::string(1, CR));
+                    skipLineComment();
                     return {};
                 }
             }
             if (isWordChar((unsigned char)c)) {
-                token += c;
                 ++pos_;
                 continue;
             }
-            if (!token.empty())
-                return token;
-            ++pos_;
-            if (c == CR)
+            if (pos_ > start)
+                return text_.substr(start, pos_ - start);
+            if (breakAt(pos_))
                 ++lines_;
-            return std::string(1, c);
+            ++pos_;
+            return text_.substr(start, 1);
         }
-        return token;
+        return text_.substr(start, pos_ - start);
     }
 
-    // Consumes from the comment's opening "/" through terminator; the window of consumed
-    // characters starts with that "/", so "/*/" is a complete comment.
-    void skipPast(const std::string &terminator)
+    // Consumes from the comment's opening "/" through the next "*/"; the characters counted
+    // start with that "/", so "/*/" is a complete comment.
+    void skipBlockComment()
     {
-        std::string window;
+        const size_t start = pos_;
         while (pos_ < text_.size()) {
-            const char c = text_[pos_++];
-            if (c == CR)
+            if (breakAt(pos_))
                 ++lines_;
-            window += c;
-            if (window.size() > terminator.size())
-                window.erase(0, 1);
-            if (window.size() == terminator.size() && sameTextAscii(window, terminator))
+            ++pos_;
+            if (pos_ - start >= 2 && text_[pos_ - 2] == '*' && text_[pos_ - 1] == '/')
                 return;
+        }
+    }
+
+    // Consumes from the comment's "/" through the line break's first character.
+    void skipLineComment()
+    {
+        while (pos_ < text_.size()) {
+            const bool isBreak = breakAt(pos_);
+            ++pos_;
+            if (isBreak) {
+                ++lines_;
+                return;
+            }
         }
     }
 
@@ -127,7 +150,8 @@ private:
     }
 
     // Copies up to the first stop character (left unread); runs of control characters and
-    // blanks become one space; the result is trimmed.
+    // blanks become one space; the result is trimmed. A character above 127 is one or more
+    // bytes above 127 in either form, so the rule reads the same over both.
     std::string readDeclaration(const char *stops)
     {
         std::string out;
@@ -143,7 +167,7 @@ private:
         }
         while (!out.empty() && out.back() == ' ')
             out.pop_back();
-        return out;
+        return editorText_ ? AnsiText::bytesFromUtf8(out) : out;
     }
 
     MemberItem *groupOf(MemberItem *&current, MemberItem *&global, const char *local,
@@ -197,7 +221,7 @@ private:
             states_ = root_->add("States");
         MemberItem *state = states_->add(decl, lines_);
         while (pos_ < text_.size() && text_[pos_] != '{') {
-            if (text_[pos_] == CR)
+            if (breakAt(pos_))
                 ++lines_;
             ++pos_;
         }
@@ -206,7 +230,8 @@ private:
         events_ = nullptr;
     }
 
-    const std::string &text_;
+    const std::string_view text_;
+    const bool editorText_;
     size_t pos_ = 0;
     int lines_ = 0;
     MemberItem *root_;
@@ -222,11 +247,19 @@ private:
 
 } // namespace
 
-std::unique_ptr<MemberItem> Scan(const std::string &text, const std::string &rootText)
+std::unique_ptr<MemberItem> Scan(std::string_view text, const std::string &rootText)
 {
     auto root = std::make_unique<MemberItem>();
     root->text = rootText;
-    Scanner(text, root.get()).run();
+    Scanner(text, false, root.get()).run();
+    return root;
+}
+
+std::unique_ptr<MemberItem> ScanEditorText(std::string_view utf8, const std::string &rootText)
+{
+    auto root = std::make_unique<MemberItem>();
+    root->text = rootText;
+    Scanner(utf8, true, root.get()).run();
     return root;
 }
 

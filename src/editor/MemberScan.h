@@ -5,6 +5,7 @@
 // tree as plain data: the root (the class), its groups, the members with their 0-based lines.
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace MemberScan {
@@ -21,7 +22,10 @@ struct MemberItem {
 
 // Scans text and returns the tree under a root item carrying rootText. Every level is left in
 // the order the scan found it.
-std::unique_ptr<MemberItem> Scan(const std::string &text, const std::string &rootText);
+std::unique_ptr<MemberItem> Scan(std::string_view text, const std::string &rootText);
+// The same over an editor's own text (TextComponent::utf8(): UTF-8, any line breaks), without
+// the joined copy: the same tree, lines and texts (the game's bytes) as Scan of the joined text.
+std::unique_ptr<MemberItem> ScanEditorText(std::string_view utf8, const std::string &rootText);
 
 // The inspector's order: texts compared byte by byte, a prefix first (so upper case before
 // lower case). Negative, 0 or positive.

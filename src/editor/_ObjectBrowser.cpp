@@ -171,7 +171,8 @@ void TObjectBrowser::Refresh(TEditor *editor)
 {
     if (!editor || !FormVisible())
         return;
-    const std::string text = editor->Text();
+    // The editor's own bytes: a large file is not copied for the scan.
+    const std::string_view text = editor->Source->utf8();
     if (text.empty())
         return;
     // The text is the only control of an editor that takes the focus; another one holding it
@@ -193,7 +194,7 @@ void TObjectBrowser::Refresh(TEditor *editor)
         Inspector->setUpdatesEnabled(true);
         return;
     }
-    auto root = MemberScan::Scan(text, node->PackageName() + "." + node->ClassName());
+    auto root = MemberScan::ScanEditorText(text, node->PackageName() + "." + node->ClassName());
     MemberScan::SortItems(*root);
     Inspector->addTopLevelItem(makeItem(*root));
     Inspector->setUpdatesEnabled(true);

@@ -1,6 +1,9 @@
 // The class inspector's member scan: source bytes in, the sorted member tree out.
 #include "editor/MemberScan.h"
 
+#include "editor/EditorLogic.h"
+#include "platform/AnsiText.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -20,13 +23,31 @@ void dump(const MemberItem &item, int depth, std::string &out)
         dump(*c, depth + 1, out);
 }
 
-std::string scanned(const std::string &text)
+std::string dumped(std::unique_ptr<MemberItem> root)
 {
-    auto root = Scan(text, "Pkg.Cls");
     SortItems(*root);
     std::string out;
     dump(*root, 0, out);
     return out;
+}
+
+std::string scanned(const std::string &text) { return dumped(Scan(text, "Pkg.Cls")); }
+
+std::string replaced(std::string s, const std::string &from, const std::string &to)
+{
+    for (size_t i = s.find(from); i != std::string::npos; i = s.find(from, i + to.size()))
+        s.replace(i, from.size(), to);
+    return s;
+}
+
+// Whether every line break of the text is CR LF (the form the editor's text is joined into).
+bool onlyCrLf(const std::string &text)
+{
+    for (size_t i = 0; i < text.size(); ++i)
+        if ((text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n'))
+            || (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')))
+            return false;
+    return true;
 }
 
 struct Case {
@@ -115,8 +136,19 @@ TEST(MemberScan, TableOfSources)
          "\nfunction A();\nfunction B();\r\nfunction C();\r\n",
          "Pkg.Cls\n  Global Functions\n    A@0\n    B@0\n    C@1\n"},
     };
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_EQ(scanned(c.text), c.tree) << c.name;
+        // The editor's own text, UTF-8 with any of its line breaks, gives the tree of its
+        // joined form.
+        if (!onlyCrLf(c.text))
+            continue;
+        const std::string utf8 = AnsiText::utf8FromBytes(c.text);
+        for (const std::string &form :
+             {utf8, replaced(utf8, "\r\n", "\n"), replaced(utf8, "\r\n", "\r")}) {
+            ASSERT_EQ(EditorLogic::joinedByCrLfFromUtf8(form), c.text) << c.name;
+            EXPECT_EQ(dumped(ScanEditorText(form, "Pkg.Cls")), c.tree) << c.name;
+        }
+    }
 }
 
 TEST(MemberScan, ScanKeepsCreationOrderUntilSorted)
