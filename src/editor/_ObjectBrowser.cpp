@@ -20,13 +20,30 @@ TObjectBrowser *ObjectBrowser = nullptr;
 
 namespace {
 
-QTreeWidgetItem *makeItem(const MemberScan::MemberItem &m)
+// A member keeps its line as a number and gives it as text only when asked: a large class has
+// a million of them, and a stored text costs each its own data lists.
+class MemberTreeItem : public QTreeWidgetItem {
+public:
+    MemberTreeItem(const QString &text, int line) : QTreeWidgetItem(QStringList{text}), line_(line) {}
+
+    QVariant data(int column, int role) const override
+    {
+        if (column == 0 && role == TObjectBrowser::ColumnTextRole)
+            return line_ >= 0 ? QVariant(QString::number(line_)) : QVariant();
+        return QTreeWidgetItem::data(column, role);
+    }
+
+private:
+    int line_;
+};
+
+// Lets go of each scanned item once it is converted, so the scan's tree and the inspector's are
+// not both held whole.
+QTreeWidgetItem *makeItem(std::unique_ptr<MemberScan::MemberItem> m)
 {
-    auto *item = new QTreeWidgetItem(QStringList{AnsiText::fromBytes(m.text)});
-    if (m.line >= 0)
-        item->setData(0, TObjectBrowser::ColumnTextRole, QString::number(m.line));
-    for (const auto &c : m.children)
-        item->addChild(makeItem(*c));
+    auto *item = new MemberTreeItem(AnsiText::fromBytes(m->text), m->line);
+    for (auto &c : m->children)
+        item->addChild(makeItem(std::move(c)));
     return item;
 }
 
@@ -196,7 +213,7 @@ void TObjectBrowser::Refresh(TEditor *editor)
     }
     auto root = MemberScan::ScanEditorText(text, node->PackageName() + "." + node->ClassName());
     MemberScan::SortItems(*root);
-    Inspector->addTopLevelItem(makeItem(*root));
+    Inspector->addTopLevelItem(makeItem(std::move(root)));
     Inspector->setUpdatesEnabled(true);
 
     // Only the remembered items themselves; their children stay collapsed.
