@@ -20,20 +20,23 @@ TObjectBrowser *ObjectBrowser = nullptr;
 
 namespace {
 
-// A member keeps its line as a number and gives it as text only when asked: a large class has
-// a million of them, and a stored text costs each its own data lists.
+// An item keeps its text and line itself and gives the line as text only when asked: a large
+// class has a million members, and each stored value costs its own data lists.
 class MemberTreeItem : public QTreeWidgetItem {
 public:
-    MemberTreeItem(const QString &text, int line) : QTreeWidgetItem(QStringList{text}), line_(line) {}
+    MemberTreeItem(QString text, int line) : text_(std::move(text)), line_(line) {}
 
     QVariant data(int column, int role) const override
     {
+        if (column == 0 && (role == Qt::DisplayRole || role == Qt::EditRole))
+            return text_;
         if (column == 0 && role == TObjectBrowser::ColumnTextRole)
             return line_ >= 0 ? QVariant(QString::number(line_)) : QVariant();
         return QTreeWidgetItem::data(column, role);
     }
 
 private:
+    QString text_;
     int line_;
 };
 
