@@ -20,23 +20,24 @@ TObjectBrowser *ObjectBrowser = nullptr;
 
 namespace {
 
-// An item keeps its text and line itself and gives the line as text only when asked: a large
-// class has a million members, and each stored value costs its own data lists.
+// An item keeps its text (the game's bytes, as the scan gave them) and line itself and gives
+// them as Qt text only when asked: a large class has a million members, and each stored value
+// costs its own data lists and a UTF-16 copy.
 class MemberTreeItem : public QTreeWidgetItem {
 public:
-    MemberTreeItem(QString text, int line) : text_(std::move(text)), line_(line) {}
+    MemberTreeItem(std::string text, int line) : text_(std::move(text)), line_(line) {}
 
     QVariant data(int column, int role) const override
     {
         if (column == 0 && (role == Qt::DisplayRole || role == Qt::EditRole))
-            return text_;
+            return AnsiText::fromBytes(text_);
         if (column == 0 && role == TObjectBrowser::ColumnTextRole)
             return line_ >= 0 ? QVariant(QString::number(line_)) : QVariant();
         return QTreeWidgetItem::data(column, role);
     }
 
 private:
-    QString text_;
+    std::string text_;
     int line_;
 };
 
@@ -44,7 +45,7 @@ private:
 // not both held whole.
 QTreeWidgetItem *makeItem(std::unique_ptr<MemberScan::MemberItem> m)
 {
-    auto *item = new MemberTreeItem(AnsiText::fromBytes(m->text), m->line);
+    auto *item = new MemberTreeItem(std::move(m->text), m->line);
     for (auto &c : m->children)
         item->addChild(makeItem(std::move(c)));
     return item;
