@@ -101,14 +101,23 @@ void TGameLog::Timer1Timer()
     poll_.loaded(now, loadedTo);
 }
 
+TGameLog::ViewPlace TGameLog::viewPlace() const
+{
+    using Sci = QsciScintilla;
+    ViewPlace p;
+    p.first = LogSource->SendScintilla(Sci::SCI_GETFIRSTVISIBLELINE);
+    p.onScreen = std::max(1L, LogSource->SendScintilla(Sci::SCI_LINESONSCREEN));
+    p.atEnd = p.first + p.onScreen >= LogSource->SendScintilla(Sci::SCI_GETLINECOUNT);
+    return p;
+}
+
 void TGameLog::AppendLog(const std::string &bytes)
 {
     using Sci = QsciScintilla;
     // A view that showed the end follows the new lines; one scrolled elsewhere stays.
-    const long first = LogSource->SendScintilla(Sci::SCI_GETFIRSTVISIBLELINE);
-    const long onScreen = std::max(1L, LogSource->SendScintilla(Sci::SCI_LINESONSCREEN));
-    const long lines = LogSource->SendScintilla(Sci::SCI_GETLINECOUNT);
-    const bool atEnd = first + onScreen >= lines;
+    const ViewPlace place = viewPlace();
+    const long onScreen = place.onScreen;
+    const bool atEnd = place.atEnd;
     const QString text = AnsiText::fromBytes(bytes); // converted as a whole load converts
     makeRoom(LogSource->length() + long(text.size()));
     LogSource->append(text);
@@ -123,10 +132,9 @@ void TGameLog::ShowLog(const std::string &bytes)
     using Sci = QsciScintilla;
     // The view stays where the user scrolled it, unless it showed the end: then it follows
     // the new lines.
-    const long first = LogSource->SendScintilla(Sci::SCI_GETFIRSTVISIBLELINE);
-    const long onScreen = std::max(1L, LogSource->SendScintilla(Sci::SCI_LINESONSCREEN));
-    const long lines = LogSource->SendScintilla(Sci::SCI_GETLINECOUNT);
-    const bool atEnd = first + onScreen >= lines;
+    const ViewPlace place = viewPlace();
+    const long first = place.first, onScreen = place.onScreen;
+    const bool atEnd = place.atEnd;
     const long xOffset = LogSource->SendScintilla(Sci::SCI_GETXOFFSET);
     const long anchor = LogSource->SendScintilla(Sci::SCI_GETANCHOR);
     const long caret = LogSource->SendScintilla(Sci::SCI_GETCURRENTPOS);

@@ -30,6 +30,13 @@ public:
 private:
     // Gives the view's buffers room for at least length bytes, and then some.
     void makeRoom(long length);
+    // Where the view is scrolled: its first line shown, the lines on screen, and whether the
+    // last line is in view.
+    struct ViewPlace {
+        long first = 0, onScreen = 1;
+        bool atEnd = true;
+    };
+    ViewPlace viewPlace() const;
 
     GameLogPoll poll_; // what was loaded last
     long room_ = 0;    // the bytes the view's buffers were last given room for

@@ -120,8 +120,21 @@ protected:
         put("Game/Classes/Hero.vsc", base - 50);
         put("Fresh/Classes/New.vsc", base - 50);
         put("System/Core.vlp", base);
+        freshHost();
+    }
+    // A new recording host for the next run of a table, on the fixture's packages.
+    void freshHost()
+    {
+        host = RecordingHost();
         host.packages = {"Core", "Engine", "Game", "Fresh"};
         host.defaults = {"Core"};
+    }
+    // Engine out of date and Fresh never compiled, as at the start of each table row.
+    void staleEngineAndFresh()
+    {
+        QFile::remove(g + "/System/Fresh.vlp");
+        put("System/Engine.vlp", base);
+        put("Engine/Classes/Actor.vsc", base + 100);
     }
     void put(const QString &rel, time_t t, const std::string &bytes = "x")
     {
@@ -225,13 +238,9 @@ TEST_F(CompileRunTest, CompilersThatExitZeroWithoutBuildingEverythingFail)
          {"Fresh.vsc(1) : Error, Bad", "Fresh : Error, The compiler did not write Fresh.vlp"}},
     };
     for (const Case &c : cases) {
-        QFile::remove(g + "/System/Fresh.vlp");
-        put("System/Engine.vlp", base);
-        put("Engine/Classes/Actor.vsc", base + 100);
+        staleEngineAndFresh();
         compiler(c.body);
-        host = RecordingHost();
-        host.packages = {"Core", "Engine", "Game", "Fresh"};
-        host.defaults = {"Core"};
+        freshHost();
         CompileRun run(host);
         EXPECT_EQ(run.run(settings), CompileRun::Outcome::Failed) << c.name;
         EXPECT_TRUE(host.finishedFailed) << c.name;
@@ -260,13 +269,9 @@ TEST_F(CompileRunTest, EveryFailureOfTheCompilerItselfIsACountedError)
          "Compiler still running after its output ended"},
     };
     for (const Case &c : cases) {
-        put("System/Engine.vlp", base);
-        QFile::remove(g + "/System/Fresh.vlp");
-        put("Engine/Classes/Actor.vsc", base + 100);
+        staleEngineAndFresh();
         compiler(c.body);
-        host = RecordingHost();
-        host.packages = {"Core", "Engine", "Game", "Fresh"};
-        host.defaults = {"Core"};
+        freshHost();
         CompileRun run(host);
         run.exitWaitMs = 200;
         EXPECT_EQ(run.run(settings), CompileRun::Outcome::Failed) << c.error;
@@ -346,9 +351,7 @@ TEST_F(CompileRunTest, ACompilerThatFailsToStartCostsNoPackage)
             continue;
         writeBytes(g + "/System/Zund.exe", c.bytes);
         ::chmod(QFile::encodeName(g + "/System/Zund.exe").constData(), 0755);
-        host = RecordingHost();
-        host.packages = {"Core", "Engine", "Game", "Fresh"};
-        host.defaults = {"Core"};
+        freshHost();
         CompileRun run(host);
         EXPECT_EQ(run.run(settings), CompileRun::Outcome::Failed) << c.name;
         const std::string message =
