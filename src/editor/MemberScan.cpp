@@ -14,6 +14,7 @@ MemberItem *MemberItem::add(std::string t, int l)
     item->text = std::move(t);
     item->line = l;
     item->parent = this;
+    item->row = int(children.size());
     children.push_back(std::move(item));
     return children.back().get();
 }
@@ -276,8 +277,11 @@ void SortItems(MemberItem &item)
 {
     std::stable_sort(item.children.begin(), item.children.end(),
                      [](const auto &x, const auto &y) { return CompareItems(x->text, y->text) < 0; });
-    for (auto &c : item.children)
+    int row = 0;
+    for (auto &c : item.children) {
+        c->row = row++;
         SortItems(*c);
+    }
 }
 
 } // namespace MemberScan

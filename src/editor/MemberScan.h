@@ -14,6 +14,9 @@ struct MemberItem {
     std::string text;
     // The 0-based line of the declaration's keyword; -1 for the root and the groups.
     int line = -1;
+    // Its index among its parent's children (kept by add and SortItems), so a view finds an
+    // item's place without a search.
+    int row = 0;
     MemberItem *parent = nullptr;
     std::vector<std::unique_ptr<MemberItem>> children;
 
@@ -30,7 +33,8 @@ std::unique_ptr<MemberItem> ScanEditorText(std::string_view utf8, const std::str
 // The inspector's order: texts compared byte by byte, a prefix first (so upper case before
 // lower case). Negative, 0 or positive.
 int CompareItems(const std::string &a, const std::string &b);
-// Sorts every level of the tree by CompareItems; items of equal text keep their order.
+// Sorts every level of the tree by CompareItems; items of equal text keep their order. The
+// rows follow.
 void SortItems(MemberItem &item);
 
 } // namespace MemberScan

@@ -9,67 +9,134 @@
 #include "shell/Shell.h"
 #include "shell/_Prefs.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
 #include <QPushButton>
-#include <QSet>
 #include <QVBoxLayout>
+
+#include <memory>
+#include <string>
+#include <unordered_set>
 
 TObjectBrowser *ObjectBrowser = nullptr;
 
-namespace {
-
-// An item keeps its text (the game's bytes, as the scan gave them) and line itself and gives
-// them as Qt text only when asked: a large class has a million members, and each stored value
-// costs its own data lists and a UTF-16 copy.
-class MemberTreeItem : public QTreeWidgetItem {
+// The inspector's tree is the member scan's own: one compact item per member, its text kept as
+// the game's bytes and given as Qt text only when a row is shown. A large class has a million
+// members; a widget item for each would hold several times the text.
+class InspectorModel : public QAbstractItemModel {
 public:
-    MemberTreeItem(std::string text, int line) : text_(std::move(text)), line_(line) {}
+    using Item = MemberScan::MemberItem;
 
-    QVariant data(int column, int role) const override
+    explicit InspectorModel(QObject *parent) : QAbstractItemModel(parent) {}
+
+    const Item *root() const { return root_.get(); }
+
+    // Lets go of the tree first, so a refresh never holds the old one and the new one at once.
+    void clear()
     {
-        if (column == 0 && (role == Qt::DisplayRole || role == Qt::EditRole))
-            return AnsiText::fromBytes(text_);
-        if (column == 0 && role == TObjectBrowser::ColumnTextRole)
-            return line_ >= 0 ? QVariant(QString::number(line_)) : QVariant();
-        return QTreeWidgetItem::data(column, role);
+        beginResetModel();
+        root_.reset();
+        endResetModel();
+    }
+
+    // The scanned tree becomes the one top-level row.
+    void setRoot(std::unique_ptr<Item> root)
+    {
+        if (root_)
+            clear();
+        if (!root)
+            return;
+        root->parent = nullptr;
+        root->row = 0;
+        beginInsertRows(QModelIndex(), 0, 0);
+        root_ = std::move(root);
+        endInsertRows();
+    }
+
+    QModelIndex indexOf(const Item *item) const
+    {
+        return item ? createIndex(item->row, 0, const_cast<Item *>(item)) : QModelIndex();
+    }
+
+    static const Item *itemOf(const QModelIndex &index)
+    {
+        return index.isValid() ? static_cast<const Item *>(index.internalPointer()) : nullptr;
+    }
+
+    QModelIndex index(int row, int column, const QModelIndex &parent) const override
+    {
+        if (column != 0 || row < 0)
+            return {};
+        if (!parent.isValid())
+            return row == 0 && root_ ? indexOf(root_.get()) : QModelIndex();
+        const Item *p = itemOf(parent);
+        if (parent.column() != 0 || size_t(row) >= p->children.size())
+            return {};
+        return createIndex(row, 0, p->children[size_t(row)].get());
+    }
+
+    QModelIndex parent(const QModelIndex &child) const override
+    {
+        const Item *item = itemOf(child);
+        return item ? indexOf(item->parent) : QModelIndex();
+    }
+
+    int rowCount(const QModelIndex &parent) const override
+    {
+        if (!parent.isValid())
+            return root_ ? 1 : 0;
+        return parent.column() == 0 ? int(itemOf(parent)->children.size()) : 0;
+    }
+
+    int columnCount(const QModelIndex &) const override { return 1; }
+
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        const Item *item = itemOf(index);
+        if (!item)
+            return {};
+        if (role == Qt::DisplayRole || role == Qt::EditRole)
+            return AnsiText::fromBytes(item->text);
+        if (role == TObjectBrowser::ColumnTextRole && item->line >= 0)
+            return QString::number(item->line);
+        return {};
+    }
+
+    Qt::ItemFlags flags(const QModelIndex &index) const override
+    {
+        return index.isValid() ? Qt::ItemIsSelectable | Qt::ItemIsEnabled : Qt::NoItemFlags;
     }
 
 private:
-    std::string text_;
-    int line_;
+    std::unique_ptr<Item> root_;
 };
 
-// Lets go of each scanned item once it is converted, so the scan's tree and the inspector's are
-// not both held whole.
-QTreeWidgetItem *makeItem(std::unique_ptr<MemberScan::MemberItem> m)
-{
-    auto *item = new MemberTreeItem(std::move(m->text), m->line);
-    for (auto &c : m->children)
-        item->addChild(makeItem(std::move(c)));
-    return item;
-}
+namespace {
 
-QString keyOf(const QTreeWidgetItem *item)
-{
-    const QString parent = item->parent() ? item->parent()->text(0) : QString();
-    return parent + "." + item->text(0);
-}
+using MemberItem = MemberScan::MemberItem;
 
 template <typename Fn>
-void forEachItem(QTreeWidgetItem *item, Fn &&fn)
+void forEachItem(const MemberItem *item, Fn &&fn)
 {
+    if (!item)
+        return;
     fn(item);
-    for (int i = 0; i < item->childCount(); ++i)
-        forEachItem(item->child(i), fn);
+    for (const auto &c : item->children)
+        forEachItem(c.get(), fn);
 }
 
-template <typename Fn>
-void forEachItem(QTreeWidget *tree, Fn &&fn)
+// An expansion is remembered as "parent text.item text" (the root's parent text is empty), so it
+// also carries over to an item of another class with the same texts. The bytes stand for the
+// text one to one.
+void keyOf(const MemberItem *item, std::string &key)
 {
-    for (int i = 0; i < tree->topLevelItemCount(); ++i)
-        forEachItem(tree->topLevelItem(i), fn);
+    key.clear();
+    if (item->parent)
+        key += item->parent->text;
+    key += '.';
+    key += item->text;
 }
 
 bool autoRefresh()
@@ -106,10 +173,11 @@ TObjectBrowser::TObjectBrowser() : TToolForm("Class Inspector", 28, "Inspector",
     HierarchyPanel->setObjectName("HierarchyPanel");
     auto *inner = new QVBoxLayout(HierarchyPanel);
     inner->setContentsMargins(0, 0, 0, 0);
-    Inspector = new QTreeWidget(HierarchyPanel);
+    model_ = new InspectorModel(this);
+    Inspector = new QTreeView(HierarchyPanel);
     Inspector->setObjectName("Inspector");
+    Inspector->setModel(model_);
     Inspector->setHeaderHidden(true);
-    Inspector->setColumnCount(1);
     Inspector->setRootIsDecorated(true);
     Inspector->setSortingEnabled(false);
     Inspector->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -125,7 +193,7 @@ TObjectBrowser::TObjectBrowser() : TToolForm("Class Inspector", 28, "Inspector",
     layout->addWidget(HierarchyPanel, 1);
 
     connect(Button1, &QPushButton::clicked, this, [this] { guarded([&] { Button1Click(); }); });
-    connect(Inspector, &QTreeWidget::itemDoubleClicked, this,
+    connect(Inspector, &QTreeView::doubleClicked, this,
             [this] { guarded([&] { InspectorDblClick(); }); });
     connect(qApp, &QApplication::focusChanged, this, &TObjectBrowser::focusMoved);
 }
@@ -136,9 +204,9 @@ TObjectBrowser::~TObjectBrowser()
     disconnect(qApp, &QApplication::focusChanged, this, &TObjectBrowser::focusMoved);
 }
 
-QString TObjectBrowser::ColumnText(const QTreeWidgetItem *item)
+QString TObjectBrowser::ColumnText(const QModelIndex &index)
 {
-    return item ? item->data(0, ColumnTextRole).toString() : QString();
+    return index.data(ColumnTextRole).toString();
 }
 
 bool TObjectBrowser::eventFilter(QObject *watched, QEvent *e)
@@ -177,8 +245,8 @@ void TObjectBrowser::FormActivate()
 
 void TObjectBrowser::InspectorDblClick()
 {
-    const QTreeWidgetItem *item = Inspector->currentItem();
-    if (!item)
+    const QModelIndex item = Inspector->currentIndex();
+    if (!item.isValid())
         return;
     bool ok = false;
     const int line = ColumnText(item).toInt(&ok);
@@ -202,14 +270,17 @@ void TObjectBrowser::Refresh(TEditor *editor)
         if (fw != editor && fw != editor->Source && !editor->Source->isAncestorOf(fw))
             return;
 
-    QSet<QString> expanded;
-    forEachItem(Inspector, [&](QTreeWidgetItem *item) {
-        if (item->isExpanded())
-            expanded.insert(keyOf(item));
+    std::unordered_set<std::string> expanded;
+    std::string key;
+    forEachItem(model_->root(), [&](const MemberItem *item) {
+        if (Inspector->isExpanded(model_->indexOf(item))) {
+            keyOf(item, key);
+            expanded.insert(key);
+        }
     });
 
     Inspector->setUpdatesEnabled(false);
-    Inspector->clear();
+    model_->clear();
     const ClassNode *node = Hierarchy ? Hierarchy->ClassTree.Item(editor->ClassIndex) : nullptr;
     if (!node) {
         Inspector->setUpdatesEnabled(true);
@@ -217,13 +288,16 @@ void TObjectBrowser::Refresh(TEditor *editor)
     }
     auto root = MemberScan::ScanEditorText(text, node->PackageName() + "." + node->ClassName());
     MemberScan::SortItems(*root);
-    Inspector->addTopLevelItem(makeItem(std::move(root)));
+    model_->setRoot(std::move(root));
     Inspector->setUpdatesEnabled(true);
 
     // Only the remembered items themselves; their children stay collapsed.
-    forEachItem(Inspector, [&](QTreeWidgetItem *item) {
-        if (expanded.contains(keyOf(item)))
-            item->setExpanded(true);
+    if (expanded.empty())
+        return;
+    forEachItem(model_->root(), [&](const MemberItem *item) {
+        keyOf(item, key);
+        if (expanded.count(key))
+            Inspector->expand(model_->indexOf(item));
     });
 }
 

@@ -5,8 +5,9 @@
 // active editor to its line.
 #include "shell/_ToolForm.h"
 
-#include <QTreeWidget>
+#include <QTreeView>
 
+class InspectorModel;
 class QPushButton;
 class TEditor;
 
@@ -19,7 +20,7 @@ public:
     QWidget *Panel1 = nullptr;
     QPushButton *Button1 = nullptr;
     QWidget *HierarchyPanel = nullptr;
-    QTreeWidget *Inspector = nullptr;
+    QTreeView *Inspector = nullptr;
 
     // Rebuilds the list from the editor's text (see RefreshInspectorFor).
     void Refresh(TEditor *editor);
@@ -29,16 +30,18 @@ public:
     void Button1Click();
     void InspectorDblClick();
 
-    // A member item keeps its 0-based line as decimal text under this role of column 0 (the
+    // A member's index gives its 0-based line as decimal text under this role of column 0 (the
     // tree shows no columns); the root and the groups have none.
     static constexpr int ColumnTextRole = Qt::UserRole + 1;
-    static QString ColumnText(const QTreeWidgetItem *item);
+    static QString ColumnText(const QModelIndex &index);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
     void focusMoved(QWidget *old, QWidget *now);
+
+    InspectorModel *model_ = nullptr;
 };
 
 extern TObjectBrowser *ObjectBrowser;

@@ -12,15 +12,20 @@ using namespace MemberScan;
 
 namespace {
 
-// One item a line, indented two blanks per level, a member's line after "@".
+// One item a line, indented two blanks per level, a member's line after "@". Each child names
+// its parent and its place among the parent's children (the inspector's view finds it by them).
 void dump(const MemberItem &item, int depth, std::string &out)
 {
     out += std::string(size_t(depth) * 2, ' ') + item.text;
     if (item.line >= 0)
         out += "@" + std::to_string(item.line);
     out += "\n";
-    for (const auto &c : item.children)
-        dump(*c, depth + 1, out);
+    for (size_t i = 0; i < item.children.size(); ++i) {
+        const MemberItem &c = *item.children[i];
+        EXPECT_EQ(c.parent, &item) << c.text;
+        EXPECT_EQ(c.row, int(i)) << c.text;
+        dump(c, depth + 1, out);
+    }
 }
 
 std::string dumped(std::unique_ptr<MemberItem> root)

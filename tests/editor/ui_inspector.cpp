@@ -6,9 +6,11 @@
 #include "platform/TextComponent.h"
 #include "shell/_Prefs.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -67,37 +69,47 @@ protected:
         ShellFixture::TearDown();
     }
 
-    static void dump(const QTreeWidgetItem *item, int depth, QString &out)
+    static QTreeView *view() { return ObjectBrowser->Inspector; }
+    static QAbstractItemModel *model() { return view()->model(); }
+
+    static void dump(const QModelIndex &item, int depth, QString &out)
     {
-        out += QString(depth * 2, ' ') + item->text(0);
+        out += QString(depth * 2, ' ') + item.data().toString();
         const QString line = TObjectBrowser::ColumnText(item);
         if (!line.isEmpty())
             out += "@" + line;
         out += "\n";
-        for (int i = 0; i < item->childCount(); ++i)
-            dump(item->child(i), depth + 1, out);
+        for (int i = 0; i < model()->rowCount(item); ++i) {
+            const QModelIndex c = model()->index(i, 0, item);
+            // A view finds its way back up through parent(): it must give the index it came from.
+            EXPECT_EQ(c.row(), i);
+            EXPECT_EQ(model()->parent(c), item) << c.data().toString().toStdString();
+            dump(c, depth + 1, out);
+        }
     }
     // The whole tree, one item a line, a member's stored line after "@".
     static std::string tree()
     {
         QString out;
-        for (int i = 0; i < ObjectBrowser->Inspector->topLevelItemCount(); ++i)
-            dump(ObjectBrowser->Inspector->topLevelItem(i), 0, out);
+        for (int i = 0; i < model()->rowCount(QModelIndex()); ++i) {
+            const QModelIndex top = model()->index(i, 0, QModelIndex());
+            EXPECT_FALSE(model()->parent(top).isValid());
+            dump(top, 0, out);
+        }
         return out.toStdString();
     }
-    static QTreeWidgetItem *find(const QStringList &path)
+    static QModelIndex find(const QStringList &path)
     {
-        QTreeWidgetItem *item = nullptr;
+        QModelIndex item;
         for (const QString &t : path) {
-            QTreeWidgetItem *next = nullptr;
-            const int n = item ? item->childCount() : ObjectBrowser->Inspector->topLevelItemCount();
-            for (int i = 0; i < n && !next; ++i) {
-                QTreeWidgetItem *c = item ? item->child(i) : ObjectBrowser->Inspector->topLevelItem(i);
-                if (c->text(0) == t)
+            QModelIndex next;
+            for (int i = 0; i < model()->rowCount(item) && !next.isValid(); ++i) {
+                const QModelIndex c = model()->index(i, 0, item);
+                if (c.data().toString() == t)
                     next = c;
             }
-            if (!next)
-                return nullptr;
+            if (!next.isValid())
+                return {};
             item = next;
         }
         return item;
@@ -105,17 +117,36 @@ protected:
     static QStringList expandedItems()
     {
         QStringList out;
-        std::function<void(QTreeWidgetItem *, const QString &)> walk = [&](QTreeWidgetItem *it,
-                                                                           const QString &path) {
-            const QString p = path + "/" + it->text(0);
-            if (it->isExpanded())
+        std::function<void(const QModelIndex &, const QString &)> walk = [&](const QModelIndex &it,
+                                                                             const QString &path) {
+            const QString p = path + "/" + it.data().toString();
+            if (view()->isExpanded(it))
                 out << p;
-            for (int i = 0; i < it->childCount(); ++i)
-                walk(it->child(i), p);
+            for (int i = 0; i < model()->rowCount(it); ++i)
+                walk(model()->index(i, 0, it), p);
         };
-        for (int i = 0; i < ObjectBrowser->Inspector->topLevelItemCount(); ++i)
-            walk(ObjectBrowser->Inspector->topLevelItem(i), QString());
+        for (int i = 0; i < model()->rowCount(QModelIndex()); ++i)
+            walk(model()->index(i, 0, QModelIndex()), QString());
         return out;
+    }
+    // Shows the item (its parents expanded) and double-clicks it as the mouse does.
+    static void doubleClick(const QModelIndex &item)
+    {
+        for (QModelIndex p = item.parent(); p.isValid(); p = p.parent())
+            view()->expand(p);
+        view()->scrollTo(item);
+        runEventLoopOnce();
+        const QPoint at = view()->visualRect(item).center();
+        ASSERT_EQ(view()->indexAt(at), item);
+        QWidget *port = view()->viewport();
+        const auto send = [&](QEvent::Type type, Qt::MouseButtons buttons) {
+            QMouseEvent e(type, at, port->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+            QApplication::sendEvent(port, &e);
+        };
+        send(QEvent::MouseButtonPress, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, Qt::NoButton);
+        send(QEvent::MouseButtonDblClick, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, Qt::NoButton);
     }
     static int caretLine(TEditor *e)
     {
@@ -132,27 +163,58 @@ TEST_F(Inspector, RefreshListsTheMembersAndADoubleClickGoesToTheLine)
     RefreshInspectorFor(e);
     EXPECT_EQ(tree(), kFooTree);
 
-    QTreeWidget *t = ObjectBrowser->Inspector;
-    QTreeWidgetItem *bump = find({"Core.Foo", "States", "Idle", "Events", "Bump"});
-    ASSERT_NE(bump, nullptr);
-    t->setCurrentItem(bump);
-    emit t->itemDoubleClicked(bump, 0);
+    const QModelIndex bump = find({"Core.Foo", "States", "Idle", "Events", "Bump"});
+    ASSERT_TRUE(bump.isValid());
+    doubleClick(bump);
+    EXPECT_EQ(view()->currentIndex(), bump);
     EXPECT_EQ(caretLine(e), 10);
     EXPECT_EQ(e->Source->markedLine(), 10);
-    EXPECT_FALSE(bump->isExpanded());
+    EXPECT_FALSE(view()->isExpanded(bump));
 
     // The root and the groups carry no line: a double-click on them leaves the caret and never
     // expands or collapses them.
-    for (const QStringList &path : {QStringList{"Core.Foo"}, QStringList{"Core.Foo", "States"}}) {
-        QTreeWidgetItem *item = find(path);
-        ASSERT_NE(item, nullptr);
-        const bool was = item->isExpanded();
-        t->setCurrentItem(item);
-        emit t->itemDoubleClicked(item, 0);
+    for (const QStringList &path : {QStringList{"Core.Foo"}, QStringList{"Core.Foo", "States"},
+                                    QStringList{"Core.Foo", "Global Events"}}) {
+        const QModelIndex item = find(path);
+        ASSERT_TRUE(item.isValid());
+        const bool was = view()->isExpanded(item);
+        doubleClick(item);
+        EXPECT_EQ(view()->currentIndex(), item);
         EXPECT_EQ(caretLine(e), 10) << path.join("/").toStdString();
-        EXPECT_EQ(item->isExpanded(), was);
+        EXPECT_EQ(view()->isExpanded(item), was) << path.join("/").toStdString();
     }
     EXPECT_TRUE(msgs->shown.empty());
+}
+
+// A screen reader reads the rows the view shows, with their texts and whether they expand.
+TEST_F(Inspector, AScreenReaderReadsTheShownMembers)
+{
+    TEditor *e = Main->OpenFile(classes + "/Foo.vsc");
+    RefreshInspectorFor(e);
+    view()->expand(find({"Core.Foo"}));
+    view()->expand(find({"Core.Foo", "Variables"}));
+    runEventLoopOnce();
+
+    QAccessibleInterface *tree = QAccessible::queryAccessibleInterface(view());
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(tree->role(), QAccessible::Tree);
+    QStringList names, expandable, expanded;
+    for (int i = 0; i < tree->childCount(); ++i) {
+        QAccessibleInterface *row = tree->child(i);
+        if (!row || row->role() != QAccessible::TreeItem)
+            continue;
+        const QString name = row->text(QAccessible::Name);
+        names << name;
+        if (row->state().expandable)
+            expandable << name;
+        if (row->state().expanded)
+            expanded << name;
+    }
+    EXPECT_EQ(names, QStringList({"Core.Foo", "Global Events", "Global Functions", "States",
+                                  "Variables", "() string Zeta", "int A"}));
+    EXPECT_EQ(expandable, QStringList({"Core.Foo", "Global Events", "Global Functions", "States",
+                                       "Variables"}));
+    EXPECT_EQ(expanded, QStringList({"Core.Foo", "Variables"}));
 }
 
 TEST_F(Inspector, UnsavedTextIsScannedAndTheButtonRefreshesTheActiveEditor)
@@ -161,7 +223,7 @@ TEST_F(Inspector, UnsavedTextIsScannedAndTheButtonRefreshesTheActiveEditor)
     RefreshInspectorFor(e);
     e->Source->append("\r\nfunction Added();");
     ObjectBrowser->Button1->click();
-    ASSERT_NE(find({"Core.Foo", "Global Functions", "Added"}), nullptr);
+    ASSERT_TRUE(find({"Core.Foo", "Global Functions", "Added"}).isValid());
     EXPECT_EQ(TObjectBrowser::ColumnText(find({"Core.Foo", "Global Functions", "Added"})), "12");
 }
 
@@ -215,8 +277,9 @@ TEST_F(Inspector, GuardsLeaveTheListOrEmptyItForAFileThatIsNoClass)
     EXPECT_EQ(tree(), kFooTree);
     TEditor *active = Main->ActiveEditor();
     ASSERT_NE(active, nullptr);
-    QTreeWidgetItem *a = find({"Core.Foo", "Variables", "int A"});
-    ObjectBrowser->Inspector->setCurrentItem(a);
+    const QModelIndex a = find({"Core.Foo", "Variables", "int A"});
+    ASSERT_TRUE(a.isValid());
+    view()->setCurrentIndex(a);
     ObjectBrowser->InspectorDblClick();
     EXPECT_EQ(caretLine(active), 1);
     EXPECT_TRUE(msgs->shown.empty());
@@ -226,10 +289,10 @@ TEST_F(Inspector, ExpandedItemsStayExpandedAndAStateCarriesOverToAnotherClass)
 {
     TEditor *foo = Main->OpenFile(classes + "/Foo.vsc");
     RefreshInspectorFor(foo);
-    find({"Core.Foo"})->setExpanded(true);
-    find({"Core.Foo", "States"})->setExpanded(true);
-    find({"Core.Foo", "States", "Idle"})->setExpanded(true);
-    find({"Core.Foo", "States", "Idle", "Functions"})->setExpanded(true);
+    view()->expand(find({"Core.Foo"}));
+    view()->expand(find({"Core.Foo", "States"}));
+    view()->expand(find({"Core.Foo", "States", "Idle"}));
+    view()->expand(find({"Core.Foo", "States", "Idle", "Functions"}));
     const QStringList all = {"/Core.Foo", "/Core.Foo/States", "/Core.Foo/States/Idle",
                              "/Core.Foo/States/Idle/Functions"};
     ASSERT_EQ(expandedItems(), all);
