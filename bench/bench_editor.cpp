@@ -1,6 +1,7 @@
 // The text component on a large VeltorScript file: colouring it whole, and re-colouring after
 // one line in the middle is retyped (which must not grow with the file's size). And the open of
-// a very large class through the whole shell, with the memory it takes at its peak and after.
+// a very large class through the whole shell, with the memory it takes at its peak and after,
+// and the class inspector's refresh of it.
 #include "editor/_Editor.h"
 #include "editor/_ObjectBrowser.h"
 #include "platform/FileSystem.h"
@@ -14,6 +15,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -199,6 +201,53 @@ void BM_OpenLargeClass(benchmark::State &state)
     state.counters["held_x_file"] = held / size;
 }
 
+// The Refresh button on a very large class, the inspector's old list in place. With the second
+// argument 1 the root and the variables (most of the members) are expanded and stay so. Peak
+// and held count what the refresh adds to what was held before it.
+void BM_RefreshLargeClass(benchmark::State &state)
+{
+    LargeClassShell shell(size_t(state.range(0)), true);
+    const double size = double(FileSystem::fileSize(shell.file));
+    if (!Main->OpenFile(shell.file)) {
+        state.SkipWithError("the open failed");
+        return;
+    }
+    QApplication::processEvents();
+    QTreeView *view = ObjectBrowser->Inspector;
+    const auto variables = [&] {
+        const QModelIndex root = view->model()->index(0, 0, QModelIndex());
+        for (int i = 0; i < view->model()->rowCount(root); ++i)
+            if (root.model()->index(i, 0, root).data().toString() == "Variables")
+                return root.model()->index(i, 0, root);
+        return QModelIndex();
+    };
+    const bool expand = state.range(1) != 0;
+    if (expand) {
+        view->expand(view->model()->index(0, 0, QModelIndex()));
+        view->expand(variables());
+        QApplication::processEvents();
+    }
+    double peak = 0, held = 0;
+    for (auto _ : state) {
+        QApplication::processEvents();
+        const double before = residentBytes("VmRSS");
+        resetPeak();
+        const auto t0 = std::chrono::steady_clock::now();
+        ObjectBrowser->Button1Click();
+        QApplication::processEvents();
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        peak = std::max(peak, residentBytes("VmHWM") - before);
+        held = std::max(held, residentBytes("VmRSS") - before);
+        if (view->model()->rowCount(variables()) == 0 || view->isExpanded(variables()) != expand) {
+            state.SkipWithError("the refresh lost the list or its expansion");
+            break;
+        }
+    }
+    state.counters["peak_x_file"] = peak / size;
+    state.counters["held_x_file"] = held / size;
+}
+
 } // namespace
 
 // Second argument: the Class Inspector shown (1) or hidden (0).
@@ -207,6 +256,12 @@ BENCHMARK(BM_OpenLargeClass)
     ->Args({200 << 20, 0})
     ->UseManualTime()
     ->Iterations(2)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefreshLargeClass)
+    ->Args({200 << 20, 0})
+    ->Args({200 << 20, 1})
+    ->UseManualTime()
+    ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CaretMove)
     ->Arg(1 << 20)
