@@ -80,8 +80,10 @@ bool maybeSource(int dfd, const char *name, unsigned char type)
     }
 }
 
-// Reads up to want bytes at the end of out; false on a read error (errno set).
-bool readSome(int fd, std::string &out, size_t want, bool &eof)
+// Reads up to want bytes at the end of out; false on a read error (errno set). A file known to
+// hold exactly expect bytes (fewer than want) is at its end once they came, without asking the
+// system once more; one that has grown since is read on.
+bool readSome(int fd, std::string &out, size_t want, bool &eof, size_t expect = size_t(-1))
 {
     const size_t at = out.size();
     out.resize(at + want);
@@ -100,6 +102,10 @@ bool readSome(int fd, std::string &out, size_t want, bool &eof)
             break;
         }
         got += size_t(n);
+        if (got == expect) {
+            eof = true;
+            break;
+        }
     }
     out.resize(at + got);
     return true;
@@ -168,7 +174,11 @@ bool File::readFirst(int fd)
     thread_local std::string block;
     block.clear();
     bool eof = false;
-    if (!readSome(fd, block, Reader::FirstBlock, eof)) {
+    // A file smaller than the block is read to the size it had when opened, and one byte more
+    // in case it has grown since.
+    const size_t size = size_t(st.st_size);
+    const size_t want = size < Reader::FirstBlock ? size + 1 : Reader::FirstBlock;
+    if (!readSome(fd, block, want, eof, size < want ? size : size_t(-1))) {
         error = errno;
         ::close(fd);
         return false;
