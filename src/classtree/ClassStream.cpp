@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <mutex>
 #include <string_view>
 #include <system_error>
 #include <sys/stat.h>
@@ -316,10 +317,53 @@ namespace {
 // megabytes for a large game) is faulted in and cleared page by page before it is filled.
 constexpr size_t PieceRecords = 700;
 
-// Writes the file of these nodes (in pre-order); the error text, empty when all went well.
-std::string writeFile(const QString &path, const std::vector<const ClassNode *> &nodes,
-                      size_t topCount, uint8_t topCheckType)
+// The old cache a save replaced, removed on a thread of its own while the caller goes on: on a
+// file system that discards freed blocks at once, freeing tens of megabytes takes about as long
+// as writing them. The next save, and the end of the program, wait for it first, so at most one
+// such file is ever left to go.
+class Retired {
+public:
+    ~Retired() { Finish(); }
+    void Remove(std::string name)
+    {
+        std::lock_guard<std::mutex> lock(m_);
+        join();
+        if (name.empty())
+            return;
+        try {
+            thread_ = std::thread([name = std::move(name)] { ::unlink(name.c_str()); });
+        } catch (const std::system_error &) {
+            ::unlink(name.c_str());
+        }
+    }
+    void Finish()
+    {
+        std::lock_guard<std::mutex> lock(m_);
+        join();
+    }
+
+private:
+    void join()
+    {
+        if (thread_.joinable())
+            thread_.join();
+    }
+    std::mutex m_;
+    std::thread thread_;
+};
+
+Retired &retired()
 {
+    static Retired r;
+    return r;
+}
+
+// Writes the file of these nodes (in pre-order); the error text, empty when all went well. The
+// file it replaced, if any, is left in kept for the caller to remove.
+std::string writeFile(const QString &path, const std::vector<const ClassNode *> &nodes,
+                      size_t topCount, uint8_t topCheckType, std::string &kept)
+{
+    retired().Finish();
     size_t next = 0;
     bool started = false;
     auto fill = [&](std::string &piece) {
@@ -341,7 +385,7 @@ std::string writeFile(const QString &path, const std::vector<const ClassNode *> 
         return true;
     };
     QString reason;
-    if (!FileSystem::writeFileAtomicPieces(path, fill, true, &reason))
+    if (!FileSystem::writeFileAtomicPieces(path, fill, true, &reason, &kept))
         return "Cannot create file " + path.toStdString() + ". " + reason.toStdString();
     return std::string();
 }
@@ -356,11 +400,35 @@ std::vector<const ClassNode *> nodesOf(const ClassTree &tree)
 
 void SaveToFile(const ClassTree &tree, const QString &path)
 {
+    std::string kept;
     const std::string error =
-        writeFile(path, nodesOf(tree), tree.TopLevel().size(), tree.TopCheckType);
+        writeFile(path, nodesOf(tree), tree.TopLevel().size(), tree.TopCheckType, kept);
+    retired().Remove(std::move(kept));
     if (!error.empty())
         throw EFileError(error);
 }
+
+void FinishRemovingReplaced()
+{
+    retired().Finish();
+}
+
+namespace {
+
+// The save on a thread of its own removes the file it replaced itself, after the new one is in
+// place: the caller is busy meanwhile and waits for the thread later.
+std::string writeFileAndRemoveReplaced(const QString &path,
+                                       const std::vector<const ClassNode *> &nodes,
+                                       size_t topCount, uint8_t topCheckType)
+{
+    std::string kept;
+    std::string error = writeFile(path, nodes, topCount, topCheckType, kept);
+    if (!kept.empty())
+        ::unlink(kept.c_str());
+    return error;
+}
+
+} // namespace
 
 PendingSave::PendingSave(const ClassTree &tree, const QString &path)
 {
@@ -371,10 +439,10 @@ PendingSave::PendingSave(const ClassTree &tree, const QString &path)
     const uint8_t check = tree.TopCheckType;
     try {
         thread_ = std::thread([this, path, nodes = std::move(nodes), top, check] {
-            error_ = writeFile(path, nodes, top, check);
+            error_ = writeFileAndRemoveReplaced(path, nodes, top, check);
         });
     } catch (const std::system_error &) {
-        error_ = writeFile(path, nodesOf(tree), top, check);
+        error_ = writeFileAndRemoveReplaced(path, nodesOf(tree), top, check);
     }
 }
 

@@ -26,8 +26,11 @@ std::string Write(const ClassTree &tree);
 void Read(const std::string &bytes, ClassTree &tree);
 
 // Writes the whole file atomically; EFileError ("Cannot create file <path>. <reason>") on failure,
-// the old file left as it was.
+// the old file left as it was. The file it replaces is freed on a thread of its own once the new
+// one is in place; the next save and the end of the program wait for that.
 void SaveToFile(const ClassTree &tree, const QString &path);
+// Waits until the file the last SaveToFile replaced is gone.
+void FinishRemovingReplaced();
 // The same write on a thread of its own, beside the caller's work: the records are filled and
 // put on disk there, the file renamed into place only when whole. The tree may be read meanwhile
 // but must not change until Wait (or the destructor) has waited for the write; Wait throws the

@@ -312,21 +312,6 @@ size_t &ClassTree::HashOf(ClassNode *n, Field f)
     return f == Field::Name ? n->hashName_ : f == Field::Parent ? n->hashParent_ : n->hashFile_;
 }
 
-void ClassTree::Grow(Index &ix, Field f, size_t size)
-{
-    std::vector<ClassNode *> old = std::move(ix.heads);
-    ix.heads.assign(size, nullptr);
-    const size_t mask = size - 1;
-    for (ClassNode *head : old)
-        while (head) {
-            ClassNode *next = NextOf(head, f);
-            ClassNode *&slot = ix.heads[HashOf(head, f) & mask];
-            NextOf(head, f) = slot;
-            slot = head;
-            head = next;
-        }
-}
-
 void ClassTree::Reserve(size_t nodes)
 {
     size_t size = 64;
@@ -335,7 +320,7 @@ void ClassTree::Reserve(size_t nodes)
     for (auto [ix, f] : {std::pair{&byName_, Field::Name}, std::pair{&byParent_, Field::Parent},
                          std::pair{&byFile_, Field::File}})
         if (ix->heads.size() < size)
-            Grow(*ix, f, size);
+            Grow(*ix, f, size, nullptr);
 }
 
 // Empty keys are never looked up, so they are not indexed. A node is in a chain only while its
@@ -355,6 +340,24 @@ void ClassTree::HashKey(ClassNode *n, Field f)
     HashOf(n, f) = foldedHash(k);
 }
 
+// The chains are laid again from the nodes in their order, not by following the old chains:
+// the nodes are then visited one after the other in memory, where a chain jumps about in it and
+// misses the processor's cache at nearly every step. Every node chained so far is indexed and
+// keyed for the field, and the node being inserted (skip) is chained by the caller.
+void ClassTree::Grow(Index &ix, Field f, size_t size, const ClassNode *skip) const
+{
+    ix.heads.assign(size, nullptr);
+    const size_t mask = size - 1;
+    for (size_t i = 0; i < indexedCount_; ++i) {
+        ClassNode *n = &nodes_[i];
+        if (n == skip || !n->inIndexes_ || !(n->keyed_ & keyBit(int(f))))
+            continue;
+        ClassNode *&slot = ix.heads[HashOf(n, f) & mask];
+        NextOf(n, f) = slot;
+        slot = n;
+    }
+}
+
 void ClassTree::Link(Index &ix, Field f, ClassNode *n)
 {
     ClassNode *&slot = ix.heads[HashOf(n, f) & (ix.heads.size() - 1)];
@@ -363,16 +366,16 @@ void ClassTree::Link(Index &ix, Field f, ClassNode *n)
     ++ix.count;
 }
 
-void ClassTree::Insert(Index &ix, Field f, ClassNode *n)
+void ClassTree::Insert(Index &ix, Field f, ClassNode *n) const
 {
     if (!(n->keyed_ & keyBit(int(f))))
         return;
     if (ix.count + 1 > ix.heads.size())
-        Grow(ix, f, ix.heads.empty() ? 64 : ix.heads.size() * 2);
+        Grow(ix, f, ix.heads.empty() ? 64 : ix.heads.size() * 2, n);
     Link(ix, f, n);
 }
 
-void ClassTree::IndexAdd(Index &ix, Field f, ClassNode *n)
+void ClassTree::IndexAdd(Index &ix, Field f, ClassNode *n) const
 {
     HashKey(n, f);
     Insert(ix, f, n);

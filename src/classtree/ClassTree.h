@@ -175,16 +175,16 @@ private:
     static const std::string &KeyOf(const ClassNode *n, Field f);
     static ClassNode *&NextOf(ClassNode *n, Field f);
     static size_t &HashOf(ClassNode *n, Field f);
-    static void Grow(Index &ix, Field f, size_t size);
+    void Grow(Index &ix, Field f, size_t size, const ClassNode *skip) const;
     // Takes the hash of n's key f, which has just been set.
     static void HashKey(ClassNode *n, Field f);
     // Chains n at the hash it holds; the table has room for it.
     static void Link(Index &ix, Field f, ClassNode *n);
     // Chains n at the hash it holds when its key f is not empty, growing the table first
     // when it is full.
-    static void Insert(Index &ix, Field f, ClassNode *n);
+    void Insert(Index &ix, Field f, ClassNode *n) const;
     // Hashes n's key f and inserts n.
-    static void IndexAdd(Index &ix, Field f, ClassNode *n);
+    void IndexAdd(Index &ix, Field f, ClassNode *n) const;
     static void IndexRemove(Index &ix, Field f, ClassNode *n);
     // The three indexes with the key each one holds.
     std::array<std::pair<Index *, Field>, 3> Tables() const;

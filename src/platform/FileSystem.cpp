@@ -10,12 +10,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <functional>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 #include <utime.h>
 
@@ -149,9 +151,71 @@ int writeAll(int fd, const char *data, size_t size)
 // The file's contents: put writes them to the open file and gives 0 or the system's reason.
 using Contents = std::function<int(int fd)>;
 
-bool writeWholeAt(const QByteArray &given, const Contents &put, bool sync, bool followLink,
-                  const struct timespec *times, QString *error)
+// The second names a replaced file keeps across the rename: the target's name, ".old" and six
+// letters or digits.
+constexpr char KeptMark[] = ".old";
+constexpr size_t KeptLetters = 6;
+
+bool isKeptName(std::string_view name, std::string_view base)
 {
+    const size_t mark = sizeof KeptMark - 1;
+    if (name.size() != base.size() + mark + KeptLetters || name.substr(0, base.size()) != base ||
+        name.substr(base.size(), mark) != KeptMark)
+        return false;
+    return std::all_of(name.end() - KeptLetters, name.end(),
+                       [](char c) { return std::isalnum((unsigned char)c) != 0; });
+}
+
+// Removes the second names of earlier replaced files of target that were never removed (the
+// program ended before it got to them).
+void removeKept(const QByteArray &target)
+{
+    const int slash = target.lastIndexOf('/');
+    const std::string dir = slash < 0    ? std::string(".")
+                            : slash == 0 ? std::string("/")
+                                         : target.left(slash).toStdString();
+    const std::string base = target.mid(slash + 1).toStdString();
+    std::vector<std::string> names;
+    FolderEntries::forEach(dir, [&](int, const char *name, unsigned char type) {
+        if (type != DT_DIR && isKeptName(name, base))
+            names.push_back(dir + "/" + name);
+    });
+    for (const std::string &n : names)
+        ::unlink(n.c_str());
+}
+
+// Links the file at target to a new second name beside it; that name, or empty when there is no
+// regular file there or the file system makes no second links (the rename then frees the old
+// file itself, as without keeping).
+QByteArray keepAside(const QByteArray &target)
+{
+    struct stat st;
+    if (::lstat(target.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return QByteArray();
+    static const char letters[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    struct timespec now;
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    uint64_t seed = uint64_t(now.tv_nsec) ^ (uint64_t(now.tv_sec) << 30) ^ uint64_t(::getpid());
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QByteArray name = target + KeptMark;
+        for (size_t i = 0; i < KeptLetters; ++i) {
+            seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+            name += letters[(seed >> 33) % (sizeof letters - 1)];
+        }
+        if (::link(target.constData(), name.constData()) == 0)
+            return name;
+        if (errno != EEXIST)
+            break;
+    }
+    return QByteArray();
+}
+
+bool writeWholeAt(const QByteArray &given, const Contents &put, bool sync, bool followLink,
+                  const struct timespec *times, QString *error, std::string *kept = nullptr)
+{
+    if (kept)
+        kept->clear();
     QByteArray target = given;
     int err = 0;
     if (followLink && !followLinks(given, target, err))
@@ -193,11 +257,20 @@ bool writeWholeAt(const QByteArray &given, const Contents &put, bool sync, bool 
         ::unlink(tmp.constData());
         return failWith(e, error);
     }
+    QByteArray aside;
+    if (kept) {
+        removeKept(target);
+        aside = keepAside(target);
+    }
     if (::rename(tmp.constData(), target.constData()) != 0) {
         const int e = errno;
         ::unlink(tmp.constData());
+        if (!aside.isEmpty())
+            ::unlink(aside.constData());
         return failWith(e, error);
     }
+    if (kept)
+        *kept = aside.toStdString();
     if (sync) {
         // The rename itself reaches the disk with its folder; the file is in place either way.
         const int slash = target.lastIndexOf('/');
@@ -233,6 +306,12 @@ bool writeFileAtomic(const QString &path, const std::string &bytes, bool sync, Q
 bool writeFileAtomicPieces(const QString &path, const std::function<bool(std::string &)> &next,
                            bool sync, QString *error)
 {
+    return writeFileAtomicPieces(path, next, sync, error, nullptr);
+}
+
+bool writeFileAtomicPieces(const QString &path, const std::function<bool(std::string &)> &next,
+                           bool sync, QString *error, std::string *kept)
+{
     const Contents put = [&](int fd) {
         std::string piece;
         off_t at = 0;
@@ -250,7 +329,7 @@ bool writeFileAtomicPieces(const QString &path, const std::function<bool(std::st
         }
     };
     return writeWholeAt(QByteArray::fromStdString(AnsiText::pathToBytes(path)), put, sync,
-                        /*followLink=*/true, nullptr, error);
+                        /*followLink=*/true, nullptr, error, kept);
 }
 
 namespace {

@@ -29,6 +29,13 @@ bool writeFileAtomic(const QString &path, const std::string &bytes, bool sync = 
 // while the next one is made.
 bool writeFileAtomicPieces(const QString &path, const std::function<bool(std::string &)> &next,
                            bool sync = true, QString *error = nullptr);
+// The same, but the file it replaces is not freed within the call: across the rename it keeps a
+// second name beside the target, given back in kept (empty when nothing was replaced), for the
+// caller to remove when it suits. Where the file system frees (and discards) a large file's
+// blocks as its last name goes, that costs a rename over it about as much as writing it. Second
+// names an earlier call left behind (the program ended first) are removed here.
+bool writeFileAtomicPieces(const QString &path, const std::function<bool(std::string &)> &next,
+                           bool sync, QString *error, std::string *kept);
 
 bool exists(const QString &path);
 bool isFile(const QString &path);

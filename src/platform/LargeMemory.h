@@ -8,7 +8,8 @@
 namespace LargeMemory {
 
 // At least bytes of memory aligned for any object, or throws std::bad_alloc. Blocks from
-// HugePage up are aligned to it and asked to be backed by huge pages.
+// HugePage up are aligned to it and asked to be backed by huge pages, which a thread of their
+// own puts in place while the caller starts on the block (the whole block is then resident).
 void *Allocate(size_t bytes);
 // Frees what Allocate returned (nullptr is ignored).
 void Free(void *block) noexcept;

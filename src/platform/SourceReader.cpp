@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <mutex>
 #include <system_error>
@@ -29,13 +30,23 @@ bool sameExtension(std::string_view name, std::string_view ext)
     return dot != std::string_view::npos && sameTextAscii(name.substr(dot + 1), ext);
 }
 
+// An entry's name lies in its folder's list of names, each ended by a NUL: tens of thousands
+// of names are not allocated one by one (by the thread that lists) and freed one by one (by the
+// consumer).
 struct Entry {
-    std::string name;
+    uint32_t at;        // offset of the name in its folder's names
+    uint32_t size;      // its length
     unsigned char type; // d_type
 };
 
-// The visible entries of the open folder with the extension, in byte order of their names.
-std::vector<Entry> listFolder(int dfd, const std::string &ext)
+std::string_view nameOf(const std::string &names, const Entry &e)
+{
+    return std::string_view(names.data() + e.at, e.size);
+}
+
+// The visible entries of the open folder with the extension, in byte order of their names,
+// which go to names.
+std::vector<Entry> listFolder(int dfd, const std::string &ext, std::string &names)
 {
     std::vector<Entry> out;
     FolderEntries::forEachAt(dfd, [&](int, const char *name, unsigned char type) {
@@ -43,30 +54,36 @@ std::vector<Entry> listFolder(int dfd, const std::string &ext)
             return;
         if (type == DT_DIR || !sameExtension(name, ext))
             return;
-        out.push_back({name, type});
+        const size_t size = std::strlen(name);
+        out.push_back({uint32_t(names.size()), uint32_t(size), type});
+        names.append(name, size + 1);
     });
-    std::sort(out.begin(), out.end(), [](const Entry &a, const Entry &b) { return a.name < b.name; });
+    std::sort(out.begin(), out.end(), [&names](const Entry &a, const Entry &b) {
+        return nameOf(names, a) < nameOf(names, b);
+    });
     return out;
 }
 
 // Whether an entry can be a source at all; an entry of unknown kind or a link is looked at.
-bool maybeSource(int dfd, const Entry &e)
+bool maybeSource(int dfd, const char *name, unsigned char type)
 {
-    switch (e.type) {
+    switch (type) {
     case DT_REG:
         return true;
     case DT_LNK:
     case DT_UNKNOWN: {
         struct stat st;
-        return ::fstatat(dfd, e.name.c_str(), &st, 0) == 0 && S_ISREG(st.st_mode);
+        return ::fstatat(dfd, name, &st, 0) == 0 && S_ISREG(st.st_mode);
     }
     default:
         return false;
     }
 }
 
-// Reads up to want bytes at the end of out; false on a read error (errno set).
-bool readSome(int fd, std::string &out, size_t want, bool &eof)
+// Reads up to want bytes at the end of out; false on a read error (errno set). A file known to
+// hold exactly expect bytes (fewer than want) is at its end once they came, without asking the
+// system once more; one that has grown since is read on.
+bool readSome(int fd, std::string &out, size_t want, bool &eof, size_t expect = size_t(-1))
 {
     const size_t at = out.size();
     out.resize(at + want);
@@ -85,6 +102,10 @@ bool readSome(int fd, std::string &out, size_t want, bool &eof)
             break;
         }
         got += size_t(n);
+        if (got == expect) {
+            eof = true;
+            break;
+        }
     }
     out.resize(at + got);
     return true;
@@ -153,7 +174,11 @@ bool File::readFirst(int fd)
     thread_local std::string block;
     block.clear();
     bool eof = false;
-    if (!readSome(fd, block, Reader::FirstBlock, eof)) {
+    // A file smaller than the block is read to the size it had when opened, and one byte more
+    // in case it has grown since.
+    const size_t size = size_t(st.st_size);
+    const size_t want = size < Reader::FirstBlock ? size + 1 : Reader::FirstBlock;
+    if (!readSome(fd, block, want, eof, size < want ? size : size_t(-1))) {
         error = errno;
         ::close(fd);
         return false;
@@ -196,6 +221,7 @@ bool File::more(std::string &out)
 // open files stay bounded however large the game.
 struct Reader::Impl {
     static constexpr size_t Window = 256;
+    static constexpr size_t WakeRoom = Window / 4;
 
     struct Slot {
         size_t folder;
@@ -209,6 +235,8 @@ struct Reader::Impl {
     std::string ext;
     std::vector<int> folderFd;      // open while entries of that folder are still to be read
     std::vector<size_t> folderLeft; // entries of the folder not yet read
+    // Each folder's names, set once when it is listed and only read from then on.
+    std::vector<std::string> folderNames;
 
     std::mutex m;
     std::condition_variable wake;   // workers: work or room appeared, or stop
@@ -230,8 +258,10 @@ struct Reader::Impl {
     std::vector<std::string> spent;      // under m
     std::vector<std::string> spentLocal; // the consumer's, not yet handed back
     static constexpr size_t KeepCapacity = 2 * FirstBlock;
-    // Entries done and moved out of the shared queue in one go, taken by the consumer in order.
-    std::deque<Slot> ready_;
+    // Entries done and moved out of the shared queue in one go, taken by the consumer in order
+    // from readyAt on; the buffer is kept from one batch to the next.
+    std::vector<Slot> ready_;
+    size_t readyAt = 0;
 
     bool allListed() const { return listed == folders.size() && !listing; }
 
@@ -257,9 +287,10 @@ struct Reader::Impl {
             for (size_t i = 0; i < count; ++i) {
                 Slot &slot = *batch[i];
                 const int dfd = folderFd[slot.folder];
-                slot.skip = !maybeSource(dfd, slot.entry);
+                const char *name = folderNames[slot.folder].data() + slot.entry.at;
+                slot.skip = !maybeSource(dfd, name, slot.entry.type);
                 if (!slot.skip) {
-                    const int fd = ::openat(dfd, slot.entry.name.c_str(), ReadFlags);
+                    const int fd = ::openat(dfd, name, ReadFlags);
                     // Gone since it was listed, or replaced by what is no regular file.
                     slot.skip = !slot.file.readFirst(fd) &&
                                 (slot.file.error == ENOENT || slot.file.error == ENODEV ||
@@ -286,9 +317,11 @@ struct Reader::Impl {
             lock.unlock();
             const int dfd = ::open(folders[f].c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
             std::vector<Entry> entries;
+            std::string names;
             if (dfd >= 0)
-                entries = listFolder(dfd, ext);
+                entries = listFolder(dfd, ext, names);
             lock.lock();
+            folderNames[f] = std::move(names);
             listing = false;
             folderLeft[f] = entries.size();
             if (entries.empty()) {
@@ -297,8 +330,8 @@ struct Reader::Impl {
             } else {
                 folderFd[f] = dfd;
             }
-            for (Entry &e : entries)
-                slots.push_back({f, std::move(e), false, false, File()});
+            for (const Entry &e : entries)
+                slots.push_back({f, e, false, false, File()});
             if (idleWorkers)
                 wake.notify_all();
             if (consumerWaiting)
@@ -327,6 +360,7 @@ Reader::Reader(std::vector<std::string> folders, std::string ext) : d_(new Impl)
     d_->ext = std::move(ext);
     d_->folderFd.assign(d_->folders.size(), -1);
     d_->folderLeft.assign(d_->folders.size(), 0);
+    d_->folderNames.resize(d_->folders.size());
     if (d_->folders.empty())
         return;
     const unsigned n = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
@@ -357,19 +391,23 @@ bool Reader::next(File &out)
 {
     Impl &d = *d_;
     for (;;) {
-        while (!d.ready_.empty()) {
-            Impl::Slot slot = std::move(d.ready_.front());
-            d.ready_.pop_front();
+        while (d.readyAt < d.ready_.size()) {
+            Impl::Slot &slot = d.ready_[d.readyAt++];
             if (slot.skip)
                 continue;
             if (out.head.capacity() > 0 && out.head.capacity() <= Impl::KeepCapacity &&
                 !d.workers.empty())
                 d.spentLocal.push_back(std::move(out.head));
+            // The name into out's own buffer, which is kept from one file to the next.
+            std::string name = std::move(out.name);
             out = std::move(slot.file);
             out.folder = slot.folder;
-            out.name = std::move(slot.entry.name);
+            name.assign(nameOf(d.folderNames[slot.folder], slot.entry));
+            out.name = std::move(name);
             return true;
         }
+        d.ready_.clear();
+        d.readyAt = 0;
         std::unique_lock<std::mutex> lock(d.m);
         for (std::string &b : d.spentLocal)
             d.spent.push_back(std::move(b));
@@ -385,8 +423,14 @@ bool Reader::next(File &out)
                     d.slots.pop_front();
                 }
                 d.base += n;
-                if (d.idleWorkers)
-                    d.wake.notify_all(); // room in the window
+                // Idle workers are woken once a good part of the window is free, or all that is
+                // listed fits in it: waking them for every few entries costs the consumer more
+                // than the reads it would win.
+                const size_t end = d.base + std::min(d.slots.size(), Impl::Window);
+                const size_t room = end - d.taken;
+                if (d.idleWorkers && room > 0 &&
+                    (room >= Impl::WakeRoom || end == d.base + d.slots.size()))
+                    d.wake.notify_all();
                 break;
             }
             if (d.slots.empty() && d.allListed())

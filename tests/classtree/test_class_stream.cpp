@@ -8,7 +8,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <malloc.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 
@@ -318,6 +321,80 @@ TEST(ClassStream, LargeCachesAreWrittenWhole)
 
     AddClass(t, root, "Late", "Object", "Core");
     expectCutShortSaveKeepsFile(path, 3 << 20, [&] { ClassStream::SaveToFile(t, path); });
+}
+
+// The file names in the folder, sorted.
+std::vector<std::string> namesIn(const QString &dir)
+{
+    return FileSystem::listNames(dir.toStdString(), FileSystem::ListKind::All);
+}
+
+// A save over an old cache keeps the old file under a second name only until it is freed off
+// the caller's path: the new file is in place whole as soon as the save returns, and once the
+// save is waited for (or the program has ended) the folder holds the cache alone. Second names
+// left by a program that ended before freeing them go at the next save; names of the user's
+// that merely look alike stay.
+TEST(ClassStream, ASaveOverAnOldCacheLeavesNoOtherFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/ClassHierarchy.tolm";
+    ClassTree small, large;
+    AddClass(small, nullptr, "Object", "", "Core");
+    ClassNode *root = AddClass(large, nullptr, "Object", "", "Core");
+    for (int i = 0; i < 1500; ++i)
+        AddClass(large, root, "C" + std::to_string(i), "Object", "Gen");
+    const std::string smallBytes = ClassStream::Write(small), largeBytes = ClassStream::Write(large);
+    const std::vector<std::string> alone{"ClassHierarchy.tolm"};
+    std::string bytes;
+
+    ClassStream::SaveToFile(small, path);
+    ClassStream::SaveToFile(large, path);
+    ASSERT_TRUE(FileSystem::readFile(path, bytes));
+    EXPECT_TRUE(bytes == largeBytes) << bytes.size();
+    ClassStream::FinishRemovingReplaced();
+    EXPECT_EQ(namesIn(dir.path()), alone);
+
+    {
+        ClassStream::PendingSave save(small, path);
+        save.Wait();
+    }
+    ASSERT_TRUE(FileSystem::readFile(path, bytes));
+    EXPECT_TRUE(bytes == smallBytes) << bytes.size();
+    EXPECT_EQ(namesIn(dir.path()), alone);
+
+    // Left behind by an earlier run, and the user's own files of similar names.
+    const std::vector<std::string> leftOver{"ClassHierarchy.tolm.oldAb12Cd",
+                                            "ClassHierarchy.tolm.old9zZ9zz"};
+    const std::vector<std::string> users{"ClassHierarchy.tolm.old", "ClassHierarchy.tolm.oldcopy123",
+                                         "ClassHierarchy.tolm.old-_.,;x", "Other.tolm.oldAb12Cd"};
+    for (const std::string &n : leftOver)
+        ASSERT_TRUE(FileSystem::writeFileAtomic(dir.path() + "/" + QString::fromStdString(n), "x"));
+    for (const std::string &n : users)
+        ASSERT_TRUE(FileSystem::writeFileAtomic(dir.path() + "/" + QString::fromStdString(n), "x"));
+    ClassStream::SaveToFile(large, path);
+    ClassStream::FinishRemovingReplaced();
+    std::vector<std::string> expected = users;
+    expected.push_back("ClassHierarchy.tolm");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(namesIn(dir.path()), expected);
+    for (const std::string &n : users)
+        QFile::remove(dir.path() + "/" + QString::fromStdString(n));
+
+    // The end of the program waits for the freeing: a child that saves over the cache and
+    // exits at once leaves the cache alone, and exits normally.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ClassStream::SaveToFile(small, path);
+        ClassStream::SaveToFile(large, path);
+        std::exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    ASSERT_TRUE(FileSystem::readFile(path, bytes));
+    EXPECT_TRUE(bytes == largeBytes) << bytes.size();
+    EXPECT_EQ(namesIn(dir.path()), alone);
 }
 
 // A sparse file that claims 20 GB behind one real record: memory follows the records read, not

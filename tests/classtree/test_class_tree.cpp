@@ -3,11 +3,14 @@
 #include "platform/AsciiCase.h"
 #include "platform/FileSystem.h"
 
+#include "Wait.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -467,6 +470,27 @@ TEST(ClassTreeIndex, LookupsAgreeWithAWalkWhileNodesAreAddedAndRenamed)
     t.Sort();
     EXPECT_EQ(t.FindNode("C4999", "Pkg"), added.back());
     check("after sorting");
+}
+
+// An indexed node that had no parent name gets one just when the parent-name table is full, so
+// the table grows on the way: the node is then in it once, and a lookup finds it once and ends.
+TEST(ClassTreeIndex, AFirstKeyForAnIndexedNodeAtAFullTableIsIndexedOnce)
+{
+    for (int full : {64, 128}) {
+        ClassTree t;
+        ClassNode *root = t.Add(nullptr, "Object");
+        t.SetClassFields(root, "Object", "", "Object.vsc", "Core");
+        for (int i = 0; i < full; ++i) {
+            const std::string name = "C" + std::to_string(i);
+            t.SetClassFields(t.Add(root, name), name, "Object", name + ".vsc", "Core");
+        }
+        ASSERT_EQ(t.NodesWithParentName("Object").size(), size_t(full));
+        t.SetParentName(root, "Object");
+        ReturnsWithin bound(5000, "a lookup of the grown table");
+        const std::vector<ClassNode *> found = t.NodesWithParentName("Object");
+        EXPECT_EQ(found.size(), size_t(full) + 1);
+        EXPECT_EQ(std::count(found.begin(), found.end(), root), 1);
+    }
 }
 
 TEST(ClassScanFiles, PackageNamesThatLeaveTheGameFolderAreSkipped)

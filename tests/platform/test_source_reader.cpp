@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -55,7 +56,15 @@ TEST(SourceReader, FilesComeInOrderWithTheirBytes)
         char n[16];
         std::snprintf(n, sizeof n, "F%03d.vsc", i);
         names.push_back(n);
+        // Names longer than a short string's own room, each followed by a shorter one.
+        if (i % 50 == 7) {
+            const std::string longer = "F" + std::to_string(i + 1000) + "_" +
+                                       std::string(size_t(20 + i / 10), 'n') + ".vsc";
+            put(c + "/" + QString::fromStdString(longer), longer);
+            names.push_back(longer);
+        }
     }
+    std::sort(names.begin(), names.end());
     const std::string ab = QFile::encodeName(a).toStdString();
     const std::string cb = QFile::encodeName(c).toStdString();
     for (int round = 0; round < 3; ++round) {
