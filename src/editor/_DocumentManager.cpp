@@ -17,10 +17,12 @@
 #include "shell/_Prefs.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
 #include <QScopedValueRollback>
@@ -223,6 +225,23 @@ void TDocumentManager::SetUpDocumentManager()
             [this](int index) { guarded([&] { FileTabsChange(index); }); });
     if (frame_.windowMenu)
         connect(frame_.windowMenu, &QMenu::aboutToShow, this, [this] { fillWindowMenu(); });
+    // The keys of the editors' title-bar menus' Close (TEditor::CloseAction), for the editor
+    // that has the focus, as they were on each editor.
+    auto *closeKeys = new QAction(frame_.area);
+    closeKeys->setShortcuts(QKeySequence::Close);
+    closeKeys->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    frame_.area->addAction(closeKeys);
+    connect(closeKeys, &QAction::triggered, this, [] {
+        if (QApplication::activePopupWidget())
+            return; // an open menu has the keys
+        QWidget *w = QApplication::focusWidget();
+        while (w && !w->isWindow() && !qobject_cast<QMdiSubWindow *>(w))
+            w = w->parentWidget();
+        auto *e = qobject_cast<TEditor *>(w);
+        QAction *close = e ? e->CloseAction() : nullptr;
+        if (close && e->isVisible() && e->isEnabled() && close->isVisible() && close->isEnabled())
+            close->trigger();
+    });
     frame_.setCloseQuestion([this] { return queryCloseEditors(); });
     if (Hierarchy) {
         auto previous = Hierarchy->onModelChanged;
