@@ -364,7 +364,10 @@ TEditor *TDocumentManager::newEditor(const QString &fileName, bool reopening)
         const QSignalBlocker block(tabs);
         const int tab = tabs->addTab(baseName(fileName));
         tabs->setTabData(tab, QVariant::fromValue<void *>(e));
-        tabs->setCurrentIndex(tab);
+        // Each change of the current tab lays out every tab: the front editor's tab is made
+        // current once the reopening is done.
+        if (!reopening)
+            tabs->setCurrentIndex(tab);
     }
     if (!reopening && tabRows() != rowsBefore)
         UpdateFileTabsHeight();
@@ -635,10 +638,10 @@ void TDocumentManager::reopenFiles(const QStringList &names, bool &missing)
     const auto showTabs = qScopeGuard([tabs, tabsShown] { tabs->setVisible(tabsShown); });
     TabStrip *strip = tabStrip(frame_.tabs);
     if (strip)
-        strip->setSizesHeld(true);
-    const auto releaseSizes = qScopeGuard([strip] {
+        strip->setAppending(true);
+    const auto endAppending = qScopeGuard([strip] {
         if (strip)
-            strip->setSizesHeld(false);
+            strip->setAppending(false);
     });
     // The area fits its scroll bars to all its windows each time one moves or is resized.
     QMdiArea *area = frame_.area;
@@ -706,9 +709,9 @@ void TDocumentManager::reopenFiles(const QStringList &names, bool &missing)
     for (const Opened &o : opened)
         if (o.editor)
             o.editor->setUpdatesEnabled(true); // from now on as the main window's
-    tabs->setVisible(tabsShown);
     if (strip)
-        strip->setSizesHeld(false);
+        strip->setAppending(false);
+    tabs->setVisible(tabsShown);
     area->setHorizontalScrollBarPolicy(hbar);
     area->setVerticalScrollBarPolicy(vbar);
     UpdateFileTabsHeight();
