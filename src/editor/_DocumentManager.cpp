@@ -35,9 +35,10 @@ using namespace EditorLogic;
 
 namespace {
 
-// While many files reopen, the main window is painted about this often; delivering what the
-// new windows posted comes on top.
+// While many files reopen, the main window is painted about this often, and what the new
+// windows posted is delivered more often still, so that it does not delay a paint.
 constexpr qint64 kReopenPaintMs = 70;
+constexpr qint64 kReopenDeliverMs = 10;
 
 const char *const kFileFilter =
     "VeltorScript Source (*.vsc);;C++ Source Files (*.cpp);;C++ Header Files (*.h);;"
@@ -393,10 +394,11 @@ void TDocumentManager::showEditor(TEditor *e, bool firstEditor, int slot, bool a
     } else {
         if (area->width() > 200 && area->height() > 150)
             e->resize(area->width() * 3 / 4, area->height() * 3 / 4);
-        e->show();
-        // New children cascade from the top left, so each one opens in reach.
+        // New children cascade from the top left, so each one opens in reach. Moved before it is
+        // shown, a window does not work out what of it the others cover.
         const int step = e->style()->pixelMetric(QStyle::PM_TitleBarHeight) + 4;
         e->move(slot * step, slot * step);
+        e->show();
     }
     if (activate)
         area->setActiveSubWindow(e);
@@ -653,15 +655,23 @@ void TDocumentManager::reopenFiles(const QStringList &names, bool &missing)
         area->setHorizontalScrollBarPolicy(hbar);
         area->setVerticalScrollBarPolicy(vbar);
     });
-    QElapsedTimer sincePaint;
+    QElapsedTimer sincePaint, sinceDelivery;
     sincePaint.start();
+    sinceDelivery.start();
     const auto paintNowAndThen = [&](bool now = false) {
-        if (painting && (now || sincePaint.elapsed() >= kReopenPaintMs)) {
-            // What the new editors posted is delivered: each post searches the whole queue.
+        if (!painting)
+            return;
+        // What the new editors posted is delivered: each post searches the whole queue.
+        if (now || sinceDelivery.elapsed() >= kReopenDeliverMs) {
             QCoreApplication::sendPostedEvents();
+            sinceDelivery.start();
+        }
+        if (now || sincePaint.elapsed() >= kReopenPaintMs) {
+            const bool held = !frame_.window->updatesEnabled();
             frame_.window->setUpdatesEnabled(true);
             frame_.window->repaint();
-            frame_.window->setUpdatesEnabled(false);
+            if (held)
+                frame_.window->setUpdatesEnabled(false);
             sincePaint.start();
         }
     };
@@ -671,6 +681,8 @@ void TDocumentManager::reopenFiles(const QStringList &names, bool &missing)
         int slot;
     };
     std::vector<Opened> opened;
+    // The area's window list is copied to be counted.
+    int windows = int(frame_.area->subWindowList().size());
     QSet<QString> open; // the captions shown, case folded
     for (TEditor *e : EditorList)
         open.insert(e->Caption().toCaseFolded());
@@ -689,7 +701,7 @@ void TDocumentManager::reopenFiles(const QStringList &names, bool &missing)
             const bool first = EditorList.empty();
             if (TEditor *e = newEditor(name, true)) {
                 open.insert(name.toCaseFolded());
-                opened.push_back({e, first, cascadeSlot()});
+                opened.push_back({e, first, windows++ % 8});
             }
         }
         paintNowAndThen();
@@ -706,21 +718,25 @@ void TDocumentManager::reopenFiles(const QStringList &names, bool &missing)
         paintNowAndThen();
     }
     paintNowAndThen(true);
-    for (const Opened &o : opened)
-        if (o.editor)
-            o.editor->setUpdatesEnabled(true); // from now on as the main window's
     if (strip)
         strip->setAppending(false);
     tabs->setVisible(tabsShown);
     area->setHorizontalScrollBarPolicy(hbar);
     area->setVerticalScrollBarPolicy(vbar);
     UpdateFileTabsHeight();
-    frame_.window->setUpdatesEnabled(painting);
+    // The activation redraws the title bar of every window: done while they are held.
     if (TEditor *front = ActiveEditor()) {
         front->RefreshInspector();
         ActivateEditor(front);
     }
-    // The first paint of all the windows takes a while of its own: it comes last.
+    frame_.window->setUpdatesEnabled(painting);
+    // An editor let go is drawn after a look at every window above it: a few at a time, with
+    // paints between.
+    for (const Opened &o : opened) {
+        if (o.editor)
+            o.editor->setUpdatesEnabled(true); // from now on as the main window's
+        paintNowAndThen();
+    }
     if (painting) {
         QCoreApplication::sendPostedEvents();
         frame_.window->repaint();

@@ -434,12 +434,19 @@ TEST_F(DocumentManager, ReopenedFilesAreAsIfOpenedOneByOne)
             tabs << Main->FileTabs->tabText(i);
             widths.push_back(Main->FileTabs->tabRect(i).width());
         }
-        return std::make_tuple(list, tabs, widths, Main->ActiveEditor()->Caption());
+        std::vector<QRect> places;
+        for (TEditor *e : Main->EditorList())
+            places.push_back(e->geometry());
+        return std::make_tuple(list, tabs, widths, places, Main->ActiveEditor()->Caption());
     };
     for (const QString &n : names)
         Main->OpenFile(n);
     runEventLoopOnce();
     const auto opened = state();
+    // Cascading from the top left, the last opened in front.
+    const int step = Main->ActiveEditor()->style()->pixelMetric(QStyle::PM_TitleBarHeight) + 4;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Main->EditorList()[size_t(2 - i)]->pos(), QPoint(i * step, i * step));
     Main->CloseAll1Click();
 
     std::string list;
