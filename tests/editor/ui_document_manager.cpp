@@ -493,6 +493,8 @@ TEST_F(DocumentManager, CloseKeysAndTheTitleBarMenuInEveryEditor)
     writeFile(classes + "/bazQux.vsc", "class BazQux extends Object;\r\n");
     const QStringList names{classes + "/Foo.vsc", classes + "/Bar.vsc", classes + "/bazQux.vsc"};
     const auto open = [&] { return int(Main->EditorList().size()); };
+    const QList<QKeySequence> keys = QKeySequence::keyBindings(QKeySequence::Close);
+    ASSERT_FALSE(keys.isEmpty()); // Ctrl+F4 and Ctrl+W here, Ctrl+W alone on some desktops
     const auto focusIn = [](QWidget *w) {
         Main->activateWindow();
         QApplication::setActiveWindow(Main);
@@ -521,19 +523,19 @@ TEST_F(DocumentManager, CloseKeysAndTheTitleBarMenuInEveryEditor)
 
         // Outside the editors the keys close nothing.
         ASSERT_TRUE(focusIn(Main->FileTabs));
-        QTest::keyClick(Main->FileTabs, Qt::Key_F4, Qt::ControlModifier);
+        QTest::keySequence(Main->FileTabs, keys.front());
         EXPECT_EQ(open(), 3);
         // In an editor they close that editor.
         TEditor *front = Main->ActiveEditor();
         ASSERT_TRUE(focusIn(front->Source));
-        QTest::keyClick(front->Source, Qt::Key_F4, Qt::ControlModifier);
+        QTest::keySequence(front->Source, keys.front());
         ASSERT_EQ(open(), 2);
         EXPECT_TRUE(std::find(Main->EditorList().begin(), Main->EditorList().end(), front) ==
                     Main->EditorList().end());
         TEditor *back = Main->EditorList().back();
         Main->ActivateEditor(back);
         ASSERT_TRUE(focusIn(back->Source));
-        QTest::keyClick(back->Source, Qt::Key_W, Qt::ControlModifier);
+        QTest::keySequence(back->Source, keys.back());
         ASSERT_EQ(open(), 1);
         EXPECT_TRUE(std::find(Main->EditorList().begin(), Main->EditorList().end(), back) ==
                     Main->EditorList().end());
@@ -544,9 +546,8 @@ TEST_F(DocumentManager, CloseKeysAndTheTitleBarMenuInEveryEditor)
         QMenu *menu = last->systemMenu();
         last->showSystemMenu();
         ASSERT_TRUE(waitFor([menu] { return menu->isVisible(); }));
-        EXPECT_EQ(last->CloseAction()->shortcuts(), QKeySequence::keyBindings(QKeySequence::Close));
-        EXPECT_EQ(last->CloseAction()->shortcut().toString(), "Ctrl+F4");
-        QTest::keyClick(menu, Qt::Key_F4, Qt::ControlModifier);
+        EXPECT_EQ(last->CloseAction()->shortcuts(), keys);
+        QTest::keySequence(menu, keys.front());
         EXPECT_EQ(open(), 1);
         QTest::keyClick(menu, Qt::Key_Escape);
         ASSERT_TRUE(waitFor([menu] { return !menu->isVisible(); }));
