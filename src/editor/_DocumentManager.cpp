@@ -17,10 +17,12 @@
 #include "shell/_Prefs.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
 #include <QScopedValueRollback>
@@ -33,9 +35,10 @@ using namespace EditorLogic;
 
 namespace {
 
-// While many files reopen, the main window is painted about this often; delivering what the
-// new windows posted comes on top.
+// While many files reopen, the main window is painted about this often, and what the new
+// windows posted is delivered more often still, so that it does not delay a paint.
 constexpr qint64 kReopenPaintMs = 70;
+constexpr qint64 kReopenDeliverMs = 10;
 
 const char *const kFileFilter =
     "VeltorScript Source (*.vsc);;C++ Source Files (*.cpp);;C++ Header Files (*.h);;"
@@ -223,6 +226,23 @@ void TDocumentManager::SetUpDocumentManager()
             [this](int index) { guarded([&] { FileTabsChange(index); }); });
     if (frame_.windowMenu)
         connect(frame_.windowMenu, &QMenu::aboutToShow, this, [this] { fillWindowMenu(); });
+    // The keys of the editors' title-bar menus' Close (TEditor::CloseAction), for the editor
+    // that has the focus, as they were on each editor.
+    auto *closeKeys = new QAction(frame_.area);
+    closeKeys->setShortcuts(QKeySequence::Close);
+    closeKeys->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    frame_.area->addAction(closeKeys);
+    connect(closeKeys, &QAction::triggered, this, [] {
+        if (QApplication::activePopupWidget())
+            return; // an open menu has the keys
+        QWidget *w = QApplication::focusWidget();
+        while (w && !w->isWindow() && !qobject_cast<QMdiSubWindow *>(w))
+            w = w->parentWidget();
+        auto *e = qobject_cast<TEditor *>(w);
+        QAction *close = e ? e->CloseAction() : nullptr;
+        if (close && e->isVisible() && e->isEnabled() && close->isVisible() && close->isEnabled())
+            close->trigger();
+    });
     frame_.setCloseQuestion([this] { return queryCloseEditors(); });
     if (Hierarchy) {
         auto previous = Hierarchy->onModelChanged;
@@ -345,7 +365,10 @@ TEditor *TDocumentManager::newEditor(const QString &fileName, bool reopening)
         const QSignalBlocker block(tabs);
         const int tab = tabs->addTab(baseName(fileName));
         tabs->setTabData(tab, QVariant::fromValue<void *>(e));
-        tabs->setCurrentIndex(tab);
+        // Each change of the current tab lays out every tab: the front editor's tab is made
+        // current once the reopening is done.
+        if (!reopening)
+            tabs->setCurrentIndex(tab);
     }
     if (!reopening && tabRows() != rowsBefore)
         UpdateFileTabsHeight();
@@ -371,10 +394,11 @@ void TDocumentManager::showEditor(TEditor *e, bool firstEditor, int slot, bool a
     } else {
         if (area->width() > 200 && area->height() > 150)
             e->resize(area->width() * 3 / 4, area->height() * 3 / 4);
-        e->show();
-        // New children cascade from the top left, so each one opens in reach.
+        // New children cascade from the top left, so each one opens in reach. Moved before it is
+        // shown, a window does not work out what of it the others cover.
         const int step = e->style()->pixelMetric(QStyle::PM_TitleBarHeight) + 4;
         e->move(slot * step, slot * step);
+        e->show();
     }
     if (activate)
         area->setActiveSubWindow(e);
@@ -616,10 +640,10 @@ void TDocumentManager::reopenFiles(const QStringList &names, bool &missing)
     const auto showTabs = qScopeGuard([tabs, tabsShown] { tabs->setVisible(tabsShown); });
     TabStrip *strip = tabStrip(frame_.tabs);
     if (strip)
-        strip->setSizesHeld(true);
-    const auto releaseSizes = qScopeGuard([strip] {
+        strip->setAppending(true);
+    const auto endAppending = qScopeGuard([strip] {
         if (strip)
-            strip->setSizesHeld(false);
+            strip->setAppending(false);
     });
     // The area fits its scroll bars to all its windows each time one moves or is resized.
     QMdiArea *area = frame_.area;
@@ -631,15 +655,23 @@ void TDocumentManager::reopenFiles(const QStringList &names, bool &missing)
         area->setHorizontalScrollBarPolicy(hbar);
         area->setVerticalScrollBarPolicy(vbar);
     });
-    QElapsedTimer sincePaint;
+    QElapsedTimer sincePaint, sinceDelivery;
     sincePaint.start();
+    sinceDelivery.start();
     const auto paintNowAndThen = [&](bool now = false) {
-        if (painting && (now || sincePaint.elapsed() >= kReopenPaintMs)) {
-            // What the new editors posted is delivered: each post searches the whole queue.
+        if (!painting)
+            return;
+        // What the new editors posted is delivered: each post searches the whole queue.
+        if (now || sinceDelivery.elapsed() >= kReopenDeliverMs) {
             QCoreApplication::sendPostedEvents();
+            sinceDelivery.start();
+        }
+        if (now || sincePaint.elapsed() >= kReopenPaintMs) {
+            const bool held = !frame_.window->updatesEnabled();
             frame_.window->setUpdatesEnabled(true);
             frame_.window->repaint();
-            frame_.window->setUpdatesEnabled(false);
+            if (held)
+                frame_.window->setUpdatesEnabled(false);
             sincePaint.start();
         }
     };
@@ -649,6 +681,8 @@ void TDocumentManager::reopenFiles(const QStringList &names, bool &missing)
         int slot;
     };
     std::vector<Opened> opened;
+    // The area's window list is copied to be counted.
+    int windows = int(frame_.area->subWindowList().size());
     QSet<QString> open; // the captions shown, case folded
     for (TEditor *e : EditorList)
         open.insert(e->Caption().toCaseFolded());
@@ -667,7 +701,7 @@ void TDocumentManager::reopenFiles(const QStringList &names, bool &missing)
             const bool first = EditorList.empty();
             if (TEditor *e = newEditor(name, true)) {
                 open.insert(name.toCaseFolded());
-                opened.push_back({e, first, cascadeSlot()});
+                opened.push_back({e, first, windows++ % 8});
             }
         }
         paintNowAndThen();
@@ -684,21 +718,25 @@ void TDocumentManager::reopenFiles(const QStringList &names, bool &missing)
         paintNowAndThen();
     }
     paintNowAndThen(true);
-    for (const Opened &o : opened)
-        if (o.editor)
-            o.editor->setUpdatesEnabled(true); // from now on as the main window's
-    tabs->setVisible(tabsShown);
     if (strip)
-        strip->setSizesHeld(false);
+        strip->setAppending(false);
+    tabs->setVisible(tabsShown);
     area->setHorizontalScrollBarPolicy(hbar);
     area->setVerticalScrollBarPolicy(vbar);
     UpdateFileTabsHeight();
-    frame_.window->setUpdatesEnabled(painting);
+    // The activation redraws the title bar of every window: done while they are held.
     if (TEditor *front = ActiveEditor()) {
         front->RefreshInspector();
         ActivateEditor(front);
     }
-    // The first paint of all the windows takes a while of its own: it comes last.
+    frame_.window->setUpdatesEnabled(painting);
+    // An editor let go is drawn after a look at every window above it: a few at a time, with
+    // paints between.
+    for (const Opened &o : opened) {
+        if (o.editor)
+            o.editor->setUpdatesEnabled(true); // from now on as the main window's
+        paintNowAndThen();
+    }
     if (painting) {
         QCoreApplication::sendPostedEvents();
         frame_.window->repaint();

@@ -80,6 +80,19 @@ TEditor::TEditor(const QString &caption)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(caption);
+    // Every window's actions with keys join the application's shortcut list, which each action
+    // of each new window walks whenever it is shown or hidden: with its keys on Close, opening
+    // many files grew with their square. The menu shows them, and gives them to screen readers,
+    // while it is open.
+    if (QMenu *menu = systemMenu())
+        for (QAction *a : menu->actions())
+            if (!a->shortcuts().isEmpty()) {
+                closeAction_ = a;
+                connect(menu, &QMenu::aboutToShow, a, [a, keys = a->shortcuts()] { a->setShortcuts(keys); });
+                connect(menu, &QMenu::aboutToHide, a, [a] { a->setShortcuts({}); });
+                a->setShortcuts({});
+                break;
+            }
 
     auto *body = new QWidget(this);
     auto *lay = new QVBoxLayout(body);

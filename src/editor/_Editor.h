@@ -32,6 +32,9 @@ public:
     QMenu *PopupMenu1 = nullptr;
     QAction *C1 = nullptr, *Copy1 = nullptr, *Paste1 = nullptr;
     QMenu *ContextMenu();
+    // The title-bar menu's Close. Its keys (Ctrl+F4) are on it only while the menu is open: the
+    // editor area gives them to the editor that has the focus the rest of the time.
+    QAction *CloseAction() const { return closeAction_; }
     SchemeLexer *SyntaxParser() const;
 
     // The class's position in the class model, -1 for no known class.
@@ -90,6 +93,7 @@ private:
     void checkOutsideChange(bool recheck);
     void setPanel(int panel, const QString &text);
 
+    QAction *closeAction_ = nullptr;
     // Set while a double-click on the caption changes the window's state.
     bool captionDoubleClick_ = false;
     bool closeApproved_ = false;

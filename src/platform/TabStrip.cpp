@@ -2,7 +2,6 @@
 
 #include <QEvent>
 #include <QMouseEvent>
-#include <QScopedValueRollback>
 #include <QStyleOptionTab>
 #include <QStylePainter>
 
@@ -135,65 +134,55 @@ void TabStrip::changeEvent(QEvent *e)
     if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) {
         sizes_.clear();
         minimumSizes_.clear();
-        dropHeldFrom(0);
     }
     QTabBar::changeEvent(e);
 }
 
-void TabStrip::setSizesHeld(bool on)
+void TabStrip::setAppending(bool on)
 {
-    held_ = on;
-    heldSizes_.clear();
-    heldMinimumSizes_.clear();
+    if (on == appending_)
+        return;
+    appending_ = on;
+    if (on) {
+        firstAppended_ = count();
+        return;
+    }
+    for (int i = firstAppended_; i < count(); ++i)
+        setTabVisible(i, true);
+    updateGeometry();
 }
 
 QSize TabStrip::tabSizeHint(int index) const
 {
-    if (held_ && !measuring_ && index >= 0 && size_t(index) < heldSizes_.size())
-        return heldSizes_[size_t(index)];
     const QString text = tabText(index);
     auto it = sizes_.constFind(text);
     if (it == sizes_.cend())
         it = sizes_.insert(text, QTabBar::tabSizeHint(index));
-    if (held_ && !measuring_ && size_t(index) == heldSizes_.size())
-        heldSizes_.push_back(*it);
     return *it;
 }
 
 QSize TabStrip::minimumTabSizeHint(int index) const
 {
-    if (held_ && index >= 0 && size_t(index) < heldMinimumSizes_.size())
-        return heldMinimumSizes_[size_t(index)];
     // The bar measures each tab a second time with its text elided.
     const QString text = tabText(index);
     auto it = minimumSizes_.constFind(text);
-    if (it == minimumSizes_.cend()) {
-        const QScopedValueRollback<bool> measuring(measuring_, true);
+    if (it == minimumSizes_.cend())
         it = minimumSizes_.insert(text, QTabBar::minimumTabSizeHint(index));
-    }
-    if (held_ && size_t(index) == heldMinimumSizes_.size())
-        heldMinimumSizes_.push_back(*it);
     return *it;
-}
-
-void TabStrip::dropHeldFrom(int index)
-{
-    // What was held from here on belongs to other tabs now.
-    if (size_t(index) < heldSizes_.size())
-        heldSizes_.resize(size_t(index));
-    if (size_t(index) < heldMinimumSizes_.size())
-        heldMinimumSizes_.resize(size_t(index));
 }
 
 void TabStrip::tabInserted(int index)
 {
-    dropHeldFrom(index);
     QTabBar::tabInserted(index);
+    // The current tab stays in: hiding it would make another one current.
+    if (appending_ && index != currentIndex())
+        setTabVisible(index, false);
 }
 
 void TabStrip::tabRemoved(int index)
 {
-    dropHeldFrom(index);
+    if (appending_ && index < firstAppended_)
+        --firstAppended_;
     QTabBar::tabRemoved(index);
 }
 

@@ -19,10 +19,11 @@ public:
     // The rows the tabs take at a given width.
     int rowsAtWidth(int width) const;
 
-    // While held, each tab keeps the sizes first measured for it. Adding a tab lays every tab out
-    // again and reads each one's text to look its size up, which is what a long run of additions
-    // (the reopening of many files) spent its time on. Hold only while tabs are appended.
-    void setSizesHeld(bool on);
+    // For a long run of appended tabs (the reopening of many files). Adding a tab lays out every
+    // shown tab again and looks at each one for the mouse, so while appending, each new tab but
+    // the current one is left out of the bar's own layout; they all take their places, in order,
+    // when appending ends. Meanwhile they have no place on the bar (tabRect is empty).
+    void setAppending(bool on);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -43,7 +44,6 @@ protected:
 private:
     std::vector<QRect> layoutAt(int width, int *rows) const;
     void relayout();
-    void dropHeldFrom(int index);
 
     bool multiLine_ = false;
     std::vector<QRect> rects_;
@@ -51,8 +51,7 @@ private:
     // Tab sizes by text, for the font and style in use: the strip lays out every tab again for
     // each tab added, and measuring the texts is what that costs.
     mutable QHash<QString, QSize> sizes_, minimumSizes_;
-    // The held sizes of the first tabs, by position.
-    bool held_ = false;
-    mutable bool measuring_ = false;
-    mutable std::vector<QSize> heldSizes_, heldMinimumSizes_;
+    // While appending: the first tab appended.
+    bool appending_ = false;
+    int firstAppended_ = 0;
 };

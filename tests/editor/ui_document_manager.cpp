@@ -21,10 +21,12 @@
 #include <QFileSystemModel>
 #include <QFile>
 #include <QMdiArea>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
 #include <QStyle>
 #include <QTabBar>
+#include <QTest>
 
 #include <cstdio>
 #include <fcntl.h>
@@ -432,12 +434,19 @@ TEST_F(DocumentManager, ReopenedFilesAreAsIfOpenedOneByOne)
             tabs << Main->FileTabs->tabText(i);
             widths.push_back(Main->FileTabs->tabRect(i).width());
         }
-        return std::make_tuple(list, tabs, widths, Main->ActiveEditor()->Caption());
+        std::vector<QRect> places;
+        for (TEditor *e : Main->EditorList())
+            places.push_back(e->geometry());
+        return std::make_tuple(list, tabs, widths, places, Main->ActiveEditor()->Caption());
     };
     for (const QString &n : names)
         Main->OpenFile(n);
     runEventLoopOnce();
     const auto opened = state();
+    // Cascading from the top left, the last opened in front.
+    const int step = Main->ActiveEditor()->style()->pixelMetric(QStyle::PM_TitleBarHeight) + 4;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Main->EditorList()[size_t(2 - i)]->pos(), QPoint(i * step, i * step));
     Main->CloseAll1Click();
 
     std::string list;
@@ -471,6 +480,83 @@ TEST_F(DocumentManager, ReopenedFilesAreAsIfOpenedOneByOne)
         e->Source->setSelection(0, 6, 0, 9);
         e->Copy1->trigger();
         EXPECT_EQ(QApplication::clipboard()->text(), e->Text().substr(6, 3).c_str());
+    }
+}
+
+// The title-bar menu's Close and its keys (Ctrl+F4, Ctrl+W) in editors opened one by one and in
+// reopened ones: the keys close the editor that has the focus, and only with the focus in an
+// editor; the menu shows them while it is open, and its Close closes its own editor. No editor
+// holds the keys while its menu is closed: each window's keyed actions slow the set-up of every
+// window opened after it.
+TEST_F(DocumentManager, CloseKeysAndTheTitleBarMenuInEveryEditor)
+{
+    writeFile(classes + "/bazQux.vsc", "class BazQux extends Object;\r\n");
+    const QStringList names{classes + "/Foo.vsc", classes + "/Bar.vsc", classes + "/bazQux.vsc"};
+    const auto open = [&] { return int(Main->EditorList().size()); };
+    const QList<QKeySequence> keys = QKeySequence::keyBindings(QKeySequence::Close);
+    ASSERT_FALSE(keys.isEmpty()); // Ctrl+F4 and Ctrl+W here, Ctrl+W alone on some desktops
+    const auto focusIn = [](QWidget *w) {
+        Main->activateWindow();
+        QApplication::setActiveWindow(Main);
+        w->setFocus();
+        return waitFor([w] { return QApplication::focusWidget() == w; });
+    };
+    for (const bool reopened : {false, true}) {
+        SCOPED_TRACE(reopened ? "reopened" : "opened one by one");
+        if (reopened) {
+            std::string list;
+            for (const QString &n : names)
+                list += n.toStdString() + "\r\n";
+            writeFile(tolmDir() + "/FileList.tolm", list);
+            Main->ReloadFileList();
+        } else {
+            for (const QString &n : names)
+                Main->OpenFile(n);
+        }
+        runEventLoopOnce();
+        ASSERT_EQ(open(), 3);
+        for (TEditor *e : Main->EditorList()) {
+            ASSERT_NE(e->CloseAction(), nullptr);
+            for (QAction *a : e->systemMenu()->actions())
+                EXPECT_TRUE(a->shortcuts().isEmpty()) << a->text().toStdString();
+        }
+
+        // Outside the editors the keys close nothing.
+        ASSERT_TRUE(focusIn(Main->FileTabs));
+        QTest::keySequence(Main->FileTabs, keys.front());
+        EXPECT_EQ(open(), 3);
+        // In an editor they close that editor.
+        TEditor *front = Main->ActiveEditor();
+        ASSERT_TRUE(focusIn(front->Source));
+        QTest::keySequence(front->Source, keys.front());
+        ASSERT_EQ(open(), 2);
+        EXPECT_TRUE(std::find(Main->EditorList().begin(), Main->EditorList().end(), front) ==
+                    Main->EditorList().end());
+        TEditor *back = Main->EditorList().back();
+        Main->ActivateEditor(back);
+        ASSERT_TRUE(focusIn(back->Source));
+        QTest::keySequence(back->Source, keys.back());
+        ASSERT_EQ(open(), 1);
+        EXPECT_TRUE(std::find(Main->EditorList().begin(), Main->EditorList().end(), back) ==
+                    Main->EditorList().end());
+
+        // The title-bar menu shows Close with its keys; the keys go to the open menu.
+        TEditor *last = Main->ActiveEditor();
+        ASSERT_TRUE(focusIn(last->Source));
+        QMenu *menu = last->systemMenu();
+        last->showSystemMenu();
+        ASSERT_TRUE(waitFor([menu] { return menu->isVisible(); }));
+        EXPECT_EQ(last->CloseAction()->shortcuts(), keys);
+        QTest::keySequence(menu, keys.front());
+        EXPECT_EQ(open(), 1);
+        QTest::keyClick(menu, Qt::Key_Escape);
+        ASSERT_TRUE(waitFor([menu] { return !menu->isVisible(); }));
+        EXPECT_TRUE(last->CloseAction()->shortcuts().isEmpty());
+        last->showSystemMenu();
+        ASSERT_TRUE(waitFor([menu] { return menu->isVisible(); }));
+        QTest::mouseClick(menu, Qt::LeftButton, {},
+                          menu->actionGeometry(last->CloseAction()).center());
+        EXPECT_EQ(open(), 0);
     }
 }
 
