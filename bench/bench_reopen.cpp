@@ -150,4 +150,7 @@ void BM_ReopenFiles(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_ReopenFiles)->Arg(100)->Arg(kFiles)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+// A single reopening of 100 files varies by a third from run to run on a busy machine: its
+// figure is the mean of several.
+BENCHMARK(BM_ReopenFiles)->Arg(100)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReopenFiles)->Arg(kFiles)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
