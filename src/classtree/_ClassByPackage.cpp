@@ -1,6 +1,7 @@
 #include "classtree/_ClassByPackage.h"
 
 #include "classtree/ClassTree.h"
+#include "classtree/NameOrder.h"
 #include "classtree/_Hierarchy.h"
 #include "classtree/_TextItem.h"
 #include "platform/AnsiText.h"
@@ -8,7 +9,6 @@
 #include "platform/UserMessages.h"
 #include "shell/Shell.h"
 
-#include <QCollator>
 #include <QEvent>
 #include <QFrame>
 #include <QHeaderView>
@@ -19,6 +19,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <string_view>
 #include <unordered_map>
 
 TClassByPackage *ClassByPackage = nullptr;
@@ -108,11 +109,11 @@ void TClassByPackage::FillFromTree(const ClassTree &tree)
     // Group in pre-order, package names compared exactly; then sort every level with the
     // locale's case-sensitive comparison. Made apart from the view and put in place at once.
     struct Group {
-        QString name;
-        std::vector<QString> classes;
+        std::string_view name;
+        std::vector<std::string_view> classes;
     };
     std::vector<Group> groups;
-    std::unordered_map<std::string, size_t> byName;
+    std::unordered_map<std::string_view, size_t> byName;
     // Neighbours in pre-order mostly share a package: the last one found is tried first.
     const std::string *lastName = nullptr;
     size_t last = 0;
@@ -121,26 +122,26 @@ void TClassByPackage::FillFromTree(const ClassTree &tree)
         if (!lastName || *lastName != pkg) {
             auto [it, added] = byName.try_emplace(pkg, groups.size());
             if (added)
-                groups.push_back({AnsiText::fromBytes(pkg), {}});
-            lastName = &it->first;
+                groups.push_back({pkg, {}});
+            lastName = &pkg;
             last = it->second;
         }
-        groups[last].classes.push_back(AnsiText::fromBytes(n->ClassName()));
+        groups[last].classes.push_back(n->ClassName());
     }
-    QCollator coll(QLocale::system());
-    coll.setCaseSensitivity(Qt::CaseSensitive);
-    auto less = [&](const QString &a, const QString &b) { return coll.compare(a, b) < 0; };
-    std::stable_sort(groups.begin(), groups.end(),
-                     [&](const Group &a, const Group &b) { return less(a.name, b.name); });
+    const QLocale locale = QLocale::system();
+    std::vector<std::string_view> groupNames;
+    groupNames.reserve(groups.size());
+    for (const Group &g : groups)
+        groupNames.push_back(g.name);
     QList<QTreeWidgetItem *> tops;
-    for (Group &g : groups) {
-        std::stable_sort(g.classes.begin(), g.classes.end(), less);
-        auto *pkg = new QTreeWidgetItem(QStringList{g.name});
+    for (uint32_t gi : NameOrder::Sorted(groupNames, locale)) {
+        const Group &g = groups[gi];
+        auto *pkg = new QTreeWidgetItem(QStringList{AnsiText::fromBytes(g.name)});
         pkg->setFlags(pkg->flags() | Qt::ItemIsEditable);
         QList<QTreeWidgetItem *> kids;
         kids.reserve(qsizetype(g.classes.size()));
-        for (const QString &c : g.classes) {
-            auto *item = new TextItem(c);
+        for (uint32_t ci : NameOrder::Sorted(g.classes, locale)) {
+            auto *item = new TextItem(AnsiText::fromBytes(g.classes[ci]));
             item->setFlags(item->flags() | Qt::ItemIsEditable);
             kids.append(item);
         }

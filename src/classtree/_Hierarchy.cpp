@@ -31,7 +31,10 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
 #include <optional>
+#include <string_view>
 
 THierarchy *Hierarchy = nullptr;
 
@@ -39,40 +42,70 @@ namespace {
 
 enum Role { RoleClassName = Qt::UserRole, RoleFileName, RolePackageName };
 
+// The class strings of a view's rows, copied from the model into large blocks that the rows
+// share: a row allocates nothing for them, and they lie together in memory.
+class RowStrings {
+public:
+    std::string_view add(const std::string &s)
+    {
+        if (s.empty())
+            return {};
+        if (s.size() > room_) {
+            const size_t size = std::max(kBlock, s.size());
+            blocks_.push_back(std::make_unique<char[]>(size));
+            free_ = blocks_.back().get();
+            room_ = size;
+        }
+        const std::string_view out(free_, s.size());
+        std::memcpy(free_, s.data(), s.size());
+        free_ += s.size();
+        room_ -= s.size();
+        return out;
+    }
+
+private:
+    static constexpr size_t kBlock = 64 * 1024;
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    char *free_ = nullptr;
+    size_t room_ = 0;
+};
+
 // A class's row keeps the model's strings as they are, beside its text.
 class ClassItem : public TextItem {
 public:
     static constexpr int Type = QTreeWidgetItem::UserType + 1;
-    explicit ClassItem(const ClassNode *n)
-        : TextItem(AnsiText::fromBytes(n->Text()), Type), className(n->ClassName()),
-          fileName(n->FileName()), packageName(n->PackageName())
+    ClassItem(const ClassNode *n, const std::shared_ptr<RowStrings> &strings)
+        : TextItem(AnsiText::fromBytes(n->Text()), Type), strings_(strings),
+          className(strings->add(n->ClassName())), fileName(strings->add(n->FileName())),
+          packageName(strings->add(n->PackageName()))
     {
     }
-    const std::string *field(int role) const
+    std::optional<std::string_view> field(int role) const
     {
         switch (role) {
-        case RoleClassName: return &className;
-        case RoleFileName: return &fileName;
-        case RolePackageName: return &packageName;
-        default: return nullptr;
+        case RoleClassName: return className;
+        case RoleFileName: return fileName;
+        case RolePackageName: return packageName;
+        default: return std::nullopt;
         }
     }
     QVariant data(int column, int role) const override
     {
-        if (const std::string *s = column == 0 ? field(role) : nullptr)
-            return QByteArray::fromStdString(*s);
+        if (const auto s = column == 0 ? field(role) : std::nullopt)
+            return QByteArray(s->data(), qsizetype(s->size()));
         return TextItem::data(column, role);
     }
 
 private:
-    std::string className, fileName, packageName;
+    std::shared_ptr<const RowStrings> strings_; // holds the bytes the fields view
+    std::string_view className, fileName, packageName;
 };
 
 std::string roleBytes(const QTreeWidgetItem *item, int role)
 {
     if (item && item->type() == ClassItem::Type)
-        if (const std::string *s = static_cast<const ClassItem *>(item)->field(role))
-            return *s;
+        if (const auto s = static_cast<const ClassItem *>(item)->field(role))
+            return std::string(*s);
     return item ? item->data(0, role).toByteArray().toStdString() : std::string();
 }
 
@@ -95,9 +128,9 @@ void logLines(const QStringList &lines)
 }
 
 // The view's copy of a model node: its text and the class strings it is asked for.
-QTreeWidgetItem *copyNode(const ClassNode *n)
+QTreeWidgetItem *copyNode(const ClassNode *n, const std::shared_ptr<RowStrings> &strings)
 {
-    return new ClassItem(n);
+    return new ClassItem(n, strings);
 }
 
 } // namespace
@@ -400,11 +433,12 @@ void THierarchy::BuildView()
     // The copy is made apart from the view and put in place at once: no window message runs
     // while it is made, so nothing can change the model half-way.
     QList<QTreeWidgetItem *> tops;
+    const auto strings = std::make_shared<RowStrings>();
     std::vector<std::pair<const ClassNode *, QTreeWidgetItem *>> stack;
     for (const ClassNode *r : roots) {
         if (hidden(r))
             continue;
-        QTreeWidgetItem *item = copyNode(r);
+        QTreeWidgetItem *item = copyNode(r, strings);
         tops.append(item);
         stack.push_back({r, item});
         while (!stack.empty()) {
@@ -415,7 +449,7 @@ void THierarchy::BuildView()
             for (const ClassNode *c : n->Children()) {
                 if (hidden(c))
                     continue;
-                QTreeWidgetItem *ci = copyNode(c);
+                QTreeWidgetItem *ci = copyNode(c, strings);
                 kids.append(ci);
                 pending.push_back({c, ci});
             }

@@ -7,6 +7,7 @@
 #include "classtree/_SystemPackages.h"
 #include "editor/_Editor.h"
 #include "shell/_Main.h"
+#include "platform/AnsiText.h"
 #include "platform/IniFile.h"
 #include "shell/_Loading.h"
 #include "shell/_OutputLog.h"
@@ -132,6 +133,44 @@ TEST_F(ClassViews, ActorsOnlyOffShowsEverythingAndIsStored)
     start();
     EXPECT_FALSE(Hierarchy->ActorsOnly->isChecked());
     EXPECT_EQ(tops(Hierarchy->ClassView), QStringList{"Object"});
+}
+
+// A row keeps the class strings it was built from, byte for byte, after the model is gone;
+// a file name longer than the rows' shared blocks and an empty package name among them.
+TEST_F(ClassViews, HierarchyRowsKeepTheirClassStringsAfterTheModelIsCleared)
+{
+    start();
+    Hierarchy->ActorsOnly->setChecked(false);
+    ClassTree &t = Hierarchy->ClassTree;
+    t.Clear();
+    const std::string longFile = "/g/" + std::string(70000, '\xe9') + ".vsc";
+    struct Row {
+        std::string cls, file, pkg;
+    } rows[] = {{"Object", "/g/Object.vsc", "Core"},
+                {"\x8aKoda", "/g/\x8akoda.vsc", "Caf\xe9"},
+                {"Long", longFile, ""},
+                {"Zed", "/g/ZED.vsc", "Core"}};
+    ClassNode *root = nullptr;
+    for (const Row &r : rows) {
+        ClassNode *n = t.Add(root, r.cls);
+        t.SetClassFields(n, r.cls, root ? "Object" : "", r.file, r.pkg);
+        if (!root)
+            root = n;
+    }
+    Hierarchy->BuildView();
+    t.Clear();
+    QTreeWidget *view = Hierarchy->ClassView;
+    ASSERT_EQ(view->topLevelItemCount(), 1);
+    QTreeWidgetItem *top = view->topLevelItem(0);
+    ASSERT_EQ(top->childCount(), 3);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const QTreeWidgetItem *item = i == 0 ? top : top->child(i - 1);
+        EXPECT_EQ(THierarchy::NodeClassName(item), rows[i].cls);
+        EXPECT_EQ(THierarchy::NodeFileName(item), rows[i].file);
+        EXPECT_EQ(THierarchy::NodePackageName(item), rows[i].pkg);
+        EXPECT_EQ(item->text(0), AnsiText::fromBytes(rows[i].cls));
+    }
 }
 
 TEST_F(ClassViews, NoActorClassGivesAnEmptyView)
