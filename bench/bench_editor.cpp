@@ -172,6 +172,23 @@ struct LargeClassShell {
     ~LargeClassShell() { DestroyWindows(); }
 };
 
+// One timed step of a benchmark (what it posted delivered too), with the largest peak and held
+// memory over what was resident before it kept in peak and held.
+template <typename Step>
+void measuredStep(benchmark::State &state, double &peak, double &held, Step &&step)
+{
+    QApplication::processEvents();
+    const double before = residentBytes("VmRSS");
+    resetPeak();
+    const auto t0 = std::chrono::steady_clock::now();
+    step();
+    QApplication::processEvents();
+    state.SetIterationTime(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    peak = std::max(peak, residentBytes("VmHWM") - before);
+    held = std::max(held, residentBytes("VmRSS") - before);
+}
+
 void BM_OpenLargeClass(benchmark::State &state)
 {
     const size_t bytes = size_t(state.range(0));
@@ -179,16 +196,8 @@ void BM_OpenLargeClass(benchmark::State &state)
     const double size = double(FileSystem::fileSize(shell.file));
     double peak = 0, held = 0;
     for (auto _ : state) {
-        QApplication::processEvents();
-        const double before = residentBytes("VmRSS");
-        resetPeak();
-        const auto t0 = std::chrono::steady_clock::now();
-        TEditor *e = Main->OpenFile(shell.file);
-        QApplication::processEvents();
-        state.SetIterationTime(
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-        peak = std::max(peak, residentBytes("VmHWM") - before);
-        held = std::max(held, residentBytes("VmRSS") - before);
+        TEditor *e = nullptr;
+        measuredStep(state, peak, held, [&] { e = Main->OpenFile(shell.file); });
         if (!e) {
             state.SkipWithError("the open failed");
             break;
@@ -229,16 +238,7 @@ void BM_RefreshLargeClass(benchmark::State &state)
     }
     double peak = 0, held = 0;
     for (auto _ : state) {
-        QApplication::processEvents();
-        const double before = residentBytes("VmRSS");
-        resetPeak();
-        const auto t0 = std::chrono::steady_clock::now();
-        ObjectBrowser->Button1Click();
-        QApplication::processEvents();
-        state.SetIterationTime(
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-        peak = std::max(peak, residentBytes("VmHWM") - before);
-        held = std::max(held, residentBytes("VmRSS") - before);
+        measuredStep(state, peak, held, [] { ObjectBrowser->Button1Click(); });
         if (view->model()->rowCount(variables()) == 0 || view->isExpanded(variables()) != expand) {
             state.SkipWithError("the refresh lost the list or its expansion");
             break;
