@@ -1,6 +1,7 @@
 #pragma once
 // Starts the whole shell (all seventeen windows) in a game folder of the test's own, with
 // scripted messages, and tears it down again.
+#include "editor/_Editor.h"
 #include "platform/FileSystem.h"
 #include "ScriptedMessages.h"
 #include "shell/_Application.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 class ShellFixture : public ::testing::Test {
 protected:
@@ -40,6 +42,14 @@ protected:
         stop();
         QDir::setCurrent(savedCwd);
         TMain::ProgramFolderOverride.clear();
+    }
+
+    // Closes every editor without its save question: editors a test left modified must not ask
+    // at its end.
+    static void closeEditorsUnasked()
+    {
+        for (TEditor *e : std::vector<TEditor *>(Main ? Main->EditorList() : std::vector<TEditor *>()))
+            e->CloseApproved();
     }
 
     static void writeFile(const QString &path, const std::string &bytes)

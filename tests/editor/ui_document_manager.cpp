@@ -50,9 +50,7 @@ protected:
     }
     void TearDown() override
     {
-        // Editors left modified must not ask at the end of the test.
-        for (TEditor *e : std::vector<TEditor *>(Main ? Main->EditorList() : std::vector<TEditor *>()))
-            e->CloseApproved();
+        closeEditorsUnasked();
         ShellFixture::TearDown();
     }
     static void type(TEditor *e, int line, const QString &text)

@@ -69,9 +69,7 @@ protected:
     }
     void TearDown() override
     {
-        for (TEditor *e :
-             std::vector<TEditor *>(Main ? Main->EditorList() : std::vector<TEditor *>()))
-            e->CloseApproved();
+        closeEditorsUnasked();
         if (FindInFiles)
             FindInFiles->hide();
         ShellFixture::TearDown();

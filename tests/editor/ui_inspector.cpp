@@ -64,8 +64,7 @@ protected:
     }
     void TearDown() override
     {
-        for (TEditor *e : std::vector<TEditor *>(Main ? Main->EditorList() : std::vector<TEditor *>()))
-            e->CloseApproved();
+        closeEditorsUnasked();
         ShellFixture::TearDown();
     }
 
