@@ -62,6 +62,26 @@ void AddClassFileAt(ClassTree &tree, const std::string &package, const std::stri
 
 namespace {
 
+// The names of a source, parsed on the thread that read it, in place of the text it read: the
+// class name, a NUL, the parent name (a name never holds a NUL, which ends a token).
+void parseWhileRead(SourceReader::File &file)
+{
+    const HeaderParser::Names n = HeaderParser::ReadNames(file);
+    file.head.assign(n.ClassName);
+    file.head += '\0';
+    file.head += n.ParentName;
+}
+
+void takeNames(const std::string &parsed, HeaderParser::Names &names)
+{
+    const size_t nul = parsed.find('\0');
+    names.ClassName.assign(parsed, 0, nul);
+    if (nul == std::string::npos)
+        names.ParentName.clear();
+    else
+        names.ParentName.assign(parsed, nul + 1);
+}
+
 // Scans the packages in order into the tree; returns the number of sources left out because
 // they could not be read.
 size_t scanInto(ClassTree &tree, const QString &gamePath, const std::vector<std::string> &packages,
@@ -76,7 +96,7 @@ size_t scanInto(ClassTree &tree, const QString &gamePath, const std::vector<std:
         dirOf[i] = dirs.size();
         dirs.push_back(ClassesFolderAt(gamePath, packages[i]));
     }
-    SourceReader::Reader reader(dirs, "vsc");
+    SourceReader::Reader reader(dirs, "vsc", parseWhileRead);
     SourceReader::File file;
     bool have = reader.next(file);
     size_t leftOut = 0;
@@ -84,6 +104,7 @@ size_t scanInto(ClassTree &tree, const QString &gamePath, const std::vector<std:
     // strings are not allocated and freed again.
     std::string line;
     std::string path;
+    HeaderParser::Names names;
     for (size_t i = 0; i < packages.size(); ++i) {
         const std::string &package = packages[i];
         if (dirOf[i] == size_t(-1)) {
@@ -106,7 +127,8 @@ size_t scanInto(ClassTree &tree, const QString &gamePath, const std::vector<std:
                 if (file.error)
                     throw EFileError("Cannot read file " + path + ": " +
                                      std::strerror(file.error));
-                AddClass(tree, package, path, HeaderParser::ParseSource(file, path), hooks);
+                takeNames(file.head, names);
+                AddClass(tree, package, path, names, hooks);
             } catch (const EFileError &e) {
                 // One source the user cannot read must not cost the whole tree.
                 ++leftOut;

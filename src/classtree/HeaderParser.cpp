@@ -199,11 +199,16 @@ Names ParseClassHeaderAt(const std::string &path)
     return ParseSource(f, path);
 }
 
-Names ParseSource(SourceReader::File &f, const std::string &path)
+Names ReadNames(SourceReader::File &f)
 {
     const More more = [&f](std::string &out) { return f.more(out); };
     // The text stays in the file's buffer, which the reader may take back for the next file.
-    Names n = parseIn(f.head, f.atEnd ? nullptr : &more);
+    return parseIn(f.head, f.atEnd ? nullptr : &more);
+}
+
+Names ParseSource(SourceReader::File &f, const std::string &path)
+{
+    Names n = ReadNames(f);
     if (f.error)
         throw EFileError("Cannot read file " + path + ": " + std::strerror(f.error));
     return n;

@@ -28,6 +28,8 @@ Names ParseClassHeaderBlocks(std::string first, const More *more);
 // EFileError ("Cannot read file <path>: <reason>") when a read fails. The text is worked on in
 // the file's head, which holds some part of it afterwards.
 Names ParseSource(SourceReader::File &file, const std::string &path);
+// The same without throwing: a read that fails leaves its error in the file.
+Names ReadNames(SourceReader::File &file);
 
 // Reads the file as far as its header goes and parses it. Throws EFileError when the file cannot
 // be read.

@@ -233,6 +233,7 @@ struct Reader::Impl {
 
     std::vector<std::string> folders;
     std::string ext;
+    Work onRead = nullptr; // the work given, done on each file read
     std::vector<int> folderFd;      // open while entries of that folder are still to be read
     std::vector<size_t> folderLeft; // entries of the folder not yet read
     // Each folder's names, set once when it is listed and only read from then on.
@@ -245,7 +246,14 @@ struct Reader::Impl {
     size_t base = 0;                // entries consumed so far
     size_t taken = 0;               // sequence number of the next entry to read
     size_t listed = 0;              // folders listed (or being listed)
-    bool listing = false;
+    size_t listing = 0;             // folders being listed
+    size_t appended = 0;            // folders whose entries are in the queue
+    // Entries of folders listed before an earlier one was, waiting to join the queue.
+    std::vector<std::vector<Entry>> folderEntries;
+    std::vector<char> folderListed;
+    size_t waitingEntries = 0;
+    static constexpr size_t ListAhead = 4 * Window; // entries listed ahead of the reads
+    static constexpr size_t MaxListing = 4;
     bool stop = false;
     size_t idleWorkers = 0;
     bool consumerWaiting = false;
@@ -263,13 +271,54 @@ struct Reader::Impl {
     std::vector<Slot> ready_;
     size_t readyAt = 0;
 
-    bool allListed() const { return listed == folders.size() && !listing; }
+    bool allListed() const { return appended == folders.size(); }
 
     // One piece of work, if any is due; called with the lock held, which it drops while the work
     // runs. False when there was nothing to do. Entries are taken a few at a time, so the lock is
     // not handed back and forth for every small file.
     bool step(std::unique_lock<std::mutex> &lock)
     {
+        // The folders are listed a good way ahead of the reads, by one worker at a time while
+        // enough entries wait to be read and by several once few do: a large folder takes
+        // about as long to list as the workers take to read a few hundred files.
+        const size_t ahead = base + slots.size() - taken + waitingEntries;
+        if (listed < folders.size() && ahead < ListAhead &&
+            listing < (ahead < Window ? MaxListing : 1)) {
+            const size_t f = listed++;
+            ++listing;
+            lock.unlock();
+            const int dfd = ::open(folders[f].c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            std::vector<Entry> entries;
+            std::string names;
+            if (dfd >= 0)
+                entries = listFolder(dfd, ext, names);
+            lock.lock();
+            --listing;
+            folderNames[f] = std::move(names);
+            folderLeft[f] = entries.size();
+            if (entries.empty()) {
+                if (dfd >= 0)
+                    ::close(dfd);
+            } else {
+                folderFd[f] = dfd;
+            }
+            waitingEntries += entries.size();
+            folderEntries[f] = std::move(entries);
+            folderListed[f] = true;
+            // Entries join the queue in the order of the folders, whichever was listed first.
+            const size_t before = slots.size();
+            for (; appended < listed && folderListed[appended]; ++appended) {
+                for (const Entry &e : folderEntries[appended])
+                    slots.push_back({appended, e, false, false, File()});
+                waitingEntries -= folderEntries[appended].size();
+                std::vector<Entry>().swap(folderEntries[appended]);
+            }
+            if (idleWorkers && slots.size() > before)
+                wake.notify_all();
+            if (consumerWaiting)
+                ready.notify_one();
+            return true;
+        }
         const size_t end = std::min(base + slots.size(), base + Window);
         if (taken < end) {
             const size_t first = taken;
@@ -292,9 +341,11 @@ struct Reader::Impl {
                 if (!slot.skip) {
                     const int fd = ::openat(dfd, name, ReadFlags);
                     // Gone since it was listed, or replaced by what is no regular file.
-                    slot.skip = !slot.file.readFirst(fd) &&
-                                (slot.file.error == ENOENT || slot.file.error == ENODEV ||
-                                 slot.file.error == EISDIR);
+                    const bool read = slot.file.readFirst(fd);
+                    slot.skip = !read && (slot.file.error == ENOENT || slot.file.error == ENODEV ||
+                                          slot.file.error == EISDIR);
+                    if (read && onRead)
+                        onRead(slot.file);
                 }
             }
             lock.lock();
@@ -307,34 +358,6 @@ struct Reader::Impl {
                 }
             }
             if (first == base && consumerWaiting)
-                ready.notify_one();
-            return true;
-        }
-        // List ahead only while few entries wait to be read.
-        if (!listing && listed < folders.size() && base + slots.size() - taken < Window) {
-            const size_t f = listed++;
-            listing = true;
-            lock.unlock();
-            const int dfd = ::open(folders[f].c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-            std::vector<Entry> entries;
-            std::string names;
-            if (dfd >= 0)
-                entries = listFolder(dfd, ext, names);
-            lock.lock();
-            folderNames[f] = std::move(names);
-            listing = false;
-            folderLeft[f] = entries.size();
-            if (entries.empty()) {
-                if (dfd >= 0)
-                    ::close(dfd);
-            } else {
-                folderFd[f] = dfd;
-            }
-            for (const Entry &e : entries)
-                slots.push_back({f, e, false, false, File()});
-            if (idleWorkers)
-                wake.notify_all();
-            if (consumerWaiting)
                 ready.notify_one();
             return true;
         }
@@ -354,13 +377,16 @@ struct Reader::Impl {
     }
 };
 
-Reader::Reader(std::vector<std::string> folders, std::string ext) : d_(new Impl)
+Reader::Reader(std::vector<std::string> folders, std::string ext, Work work) : d_(new Impl)
 {
     d_->folders = std::move(folders);
     d_->ext = std::move(ext);
+    d_->onRead = work;
     d_->folderFd.assign(d_->folders.size(), -1);
     d_->folderLeft.assign(d_->folders.size(), 0);
     d_->folderNames.resize(d_->folders.size());
+    d_->folderEntries.resize(d_->folders.size());
+    d_->folderListed.assign(d_->folders.size(), 0);
     if (d_->folders.empty())
         return;
     const unsigned n = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);

@@ -6,6 +6,10 @@
 // ahead; a consumer that needs more takes it block by block from the file, so a large source is
 // never read further than its user needs.
 //
+// A reader may be given work to do on each file as it is read: it runs on the reading threads,
+// so the consumer gets what it made of the file (and takes it in the same order) without doing
+// that work itself.
+//
 // Only regular files are sources: folders, links that lead nowhere or in a loop, FIFOs, sockets
 // and devices are left out, as are hidden files (names beginning with a dot). A regular file that
 // cannot be opened or read comes with the system's error number, so the user can tell which.
@@ -45,10 +49,17 @@ private:
     int fd_ = -1;
 };
 
+// Work on a file that was opened and read without error: it may read on with more() and leaves
+// in head what the consumer is to get of the file (head's buffer is used again from one file to
+// the next, so a small result costs no allocation). It runs on several threads at once, so it
+// must keep to the file it gets.
+using Work = void (*)(File &);
+
 class Reader {
 public:
-    // ext without the dot, compared without regard to ASCII letter case.
-    Reader(std::vector<std::string> folders, std::string ext);
+    // ext without the dot, compared without regard to ASCII letter case; work, when given, is
+    // done on every file that could be read before the consumer gets it.
+    Reader(std::vector<std::string> folders, std::string ext, Work work = nullptr);
     ~Reader();
     Reader(const Reader &) = delete;
     Reader &operator=(const Reader &) = delete;

@@ -113,4 +113,57 @@ TEST(SourceReader, UnreadableFileComesWithItsError)
     EXPECT_FALSE(r.next(f));
 }
 
+// Work given to the reader is done on every file that could be read, the consumer gets its
+// result in head, and the order stays that of the folders even where a large folder comes first
+// (a small one after it is listed sooner).
+TEST(SourceReader, WorkIsDoneOnEachReadFileInTheFoldersOrder)
+{
+    QTemporaryDir tmp;
+    std::vector<std::string> folders;
+    std::vector<std::pair<size_t, std::string>> want;
+    for (int d = 0; d < 6; ++d) {
+        const QString dir = tmp.path() + "/D" + QString::number(d);
+        QDir().mkpath(dir);
+        folders.push_back(QFile::encodeName(dir).toStdString());
+        const int files = d % 3 == 0 ? 1500 : 1;
+        for (int i = 0; i < files; ++i) {
+            char n[16];
+            std::snprintf(n, sizeof n, "F%04d.vsc", i);
+            put(dir + "/" + n, std::string(n) + (i % 2 ? "\n" : "\r\n"));
+            want.push_back({size_t(d), n});
+        }
+    }
+    std::string big(SourceReader::Reader::FirstBlock * 2 + 5, 'y');
+    put(tmp.path() + "/D1/Big.vsc", big);
+    want.insert(want.begin() + 1500, {1, "Big.vsc"});
+    QFile::link("/proc/self/mem", tmp.path() + "/D2/Locked.vsc");
+    want.insert(want.begin() + 1503, {2, "Locked.vsc"});
+    const SourceReader::Work sizeAndStart = [](SourceReader::File &f) {
+        std::string text = f.head;
+        while (f.more(text)) {
+        }
+        f.head = std::to_string(text.size()) + ":" + text.substr(0, 5);
+    };
+    SourceReader::Reader r(folders, "vsc", sizeAndStart);
+    std::vector<std::pair<size_t, std::string>> got;
+    SourceReader::File f;
+    while (r.next(f)) {
+        got.push_back({f.folder, f.name});
+        if (f.name == "Locked.vsc") {
+            EXPECT_NE(f.error, 0);
+            EXPECT_EQ(f.head, "");
+            continue;
+        }
+        EXPECT_EQ(f.error, 0) << f.name;
+        EXPECT_TRUE(f.atEnd) << f.name;
+        if (f.name == "Big.vsc")
+            EXPECT_EQ(f.head, std::to_string(big.size()) + ":yyyyy");
+        else
+            EXPECT_EQ(f.head, std::to_string(f.name.size() + (f.name[4] % 2 ? 1 : 2)) + ":" +
+                                  f.name.substr(0, 5))
+                << f.name;
+    }
+    EXPECT_EQ(got, want);
+}
+
 } // namespace
