@@ -72,6 +72,8 @@ void parseWhileRead(SourceReader::File &file)
     file.head += n.ParentName;
 }
 
+constexpr size_t LookupAhead = 4;
+
 void takeNames(const std::string &parsed, HeaderParser::Names &names)
 {
     const size_t nul = parsed.find('\0');
@@ -119,6 +121,14 @@ size_t scanInto(ClassTree &tree, const QString &gamePath, const std::vector<std:
                 line += '.';
                 line += file.name;
                 hooks.log(line);
+            }
+            // The model's tables are far bigger than the processor's cache: what the lookups
+            // for a file a few places on will read is asked for now.
+            if (const SourceReader::File *later = reader.ahead(LookupAhead)) {
+                const std::string_view names(later->head);
+                const size_t nul = names.find('\0');
+                if (nul != std::string_view::npos)
+                    tree.PrefetchClassLookups(names.substr(0, nul), names.substr(nul + 1));
             }
             path.assign(dirs[dirOf[i]]);
             path += '/';

@@ -22,7 +22,7 @@ inline uint64_t foldWord(uint64_t w)
 }
 
 // A hash of the bytes with a to z taken as A to Z, eight bytes at a time.
-size_t foldedHash(const std::string &s)
+size_t foldedHash(std::string_view s)
 {
     uint64_t h = 0x9e3779b97f4a7c15ull ^ s.size();
     const char *p = s.data();
@@ -220,7 +220,9 @@ bool ClassTree::InSubtree(const ClassNode *node, const ClassNode *root)
 
 bool ClassTree::MoveTo(ClassNode *node, ClassNode *target)
 {
-    if (!node || !target || InSubtree(target, node))
+    // Only the node itself lies in the subtree of a node without children: the walk up from the
+    // target (a random visit per level of a deep tree) is needed only for a node with some.
+    if (!node || !target || (node->children_.empty() ? target == node : InSubtree(target, node)))
         return false;
     if (!node->parent_) {
         ++movedFromTop_;
@@ -463,4 +465,15 @@ std::vector<ClassNode *> ClassTree::NodesWithParentName(const std::string &name)
     std::sort(out.begin(), out.end(),
               [this](const ClassNode *a, const ClassNode *b) { return Precedes(a, b); });
     return out;
+}
+
+void ClassTree::PrefetchClassLookups(std::string_view className, std::string_view parentName) const
+{
+    auto fetch = [](const Index &ix, std::string_view key) {
+        if (!key.empty() && !ix.heads.empty())
+            __builtin_prefetch(&ix.heads[foldedHash(key) & (ix.heads.size() - 1)]);
+    };
+    fetch(byName_, className);
+    fetch(byName_, parentName);
+    fetch(byParent_, className);
 }

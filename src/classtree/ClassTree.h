@@ -20,6 +20,7 @@
 #include <new>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class ClassTree;
@@ -161,6 +162,9 @@ public:
     }
     // Every node whose parent name equals name ignoring case, in pre-order.
     std::vector<ClassNode *> NodesWithParentName(const std::string &name) const;
+    // Asks for the memory that FindNode(parentName) and the lookups of className (FindNode,
+    // NodesWithParentName) will read, ahead of those calls; changes nothing.
+    void PrefetchClassLookups(std::string_view className, std::string_view parentName) const;
 
     // The check type the tree applies to its top-level nodes (carried by the cache file).
     uint8_t TopCheckType = 0;

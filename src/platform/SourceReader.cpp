@@ -270,6 +270,7 @@ struct Reader::Impl {
     // from readyAt on; the buffer is kept from one batch to the next.
     std::vector<Slot> ready_;
     size_t readyAt = 0;
+    static constexpr size_t FetchAhead = 8;
 
     bool allListed() const { return appended == folders.size(); }
 
@@ -413,11 +414,23 @@ Reader::~Reader()
     delete d_;
 }
 
+const File *Reader::ahead(size_t k) const
+{
+    const size_t at = d_->readyAt + k - 1;
+    if (k == 0 || at >= d_->ready_.size() || d_->ready_[at].skip)
+        return nullptr;
+    return &d_->ready_[at].file;
+}
+
 bool Reader::next(File &out)
 {
     Impl &d = *d_;
     for (;;) {
         while (d.readyAt < d.ready_.size()) {
+            // What a worker wrote sits in another processor's cache: the text of a file a few
+            // places on is asked for now, so it has come by the time it is used.
+            if (d.readyAt + Impl::FetchAhead < d.ready_.size())
+                __builtin_prefetch(d.ready_[d.readyAt + Impl::FetchAhead].file.head.data());
             Impl::Slot &slot = d.ready_[d.readyAt++];
             if (slot.skip)
                 continue;

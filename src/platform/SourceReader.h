@@ -67,6 +67,9 @@ public:
     // The next source in order; false when every folder is done. A folder that cannot be opened
     // gives no file. Called from one thread only.
     bool next(File &out);
+    // A file that comes later, the k-th after the one next gave last (from 1), when it has been
+    // read already; nullptr otherwise. Valid until the next call of next.
+    const File *ahead(size_t k) const;
 
     static constexpr size_t FirstBlock = 16 * 1024;
     static constexpr size_t Block = 64 * 1024;
