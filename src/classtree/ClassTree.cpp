@@ -137,6 +137,28 @@ const std::vector<ClassNode *> &ClassTree::PreOrder() const
     return order_;
 }
 
+void ClassTree::FetchPreOrderAhead(int pos) const
+{
+    constexpr size_t NodeAhead = 8, StringsAhead = 4;
+    const std::vector<ClassNode *> &o = PreOrder();
+    const size_t at = size_t(pos);
+    if (pos < 0)
+        return;
+    if (at + NodeAhead < o.size()) {
+        const char *from = reinterpret_cast<const char *>(&o[at + NodeAhead]->text_);
+        const char *to = reinterpret_cast<const char *>(&o[at + NodeAhead]->children_ + 1);
+        for (; from < to; from += 64)
+            __builtin_prefetch(from);
+        __builtin_prefetch(to - 1);
+    }
+    if (at + StringsAhead < o.size()) {
+        const ClassNode *n = o[at + StringsAhead];
+        for (const std::string *s : {&n->text_, &n->className_, &n->fileName_, &n->packageName_})
+            __builtin_prefetch(s->data());
+        __builtin_prefetch(n->children_.data());
+    }
+}
+
 ClassNode *ClassTree::Item(int pos) const
 {
     const auto &o = PreOrder();

@@ -112,6 +112,10 @@ public:
     }
     // The nodes in pre-order.
     const std::vector<ClassNode *> &PreOrder() const;
+    // Asks for the memory a walk in pre-order reads a few places after position pos: the nodes'
+    // own bytes, and a little later their strings and child lists. A walk over a large model
+    // jumps about in memory; this changes nothing.
+    void FetchPreOrderAhead(int pos) const;
 
     // Adds a node as the last child of parent, or as the last top-level node when parent is
     // nullptr.

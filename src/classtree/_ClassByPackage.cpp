@@ -117,7 +117,10 @@ void TClassByPackage::FillFromTree(const ClassTree &tree)
     // Neighbours in pre-order mostly share a package: the last one found is tried first.
     const std::string *lastName = nullptr;
     size_t last = 0;
-    for (const ClassNode *n : tree.PreOrder()) {
+    const std::vector<ClassNode *> &order = tree.PreOrder();
+    for (size_t i = 0; i < order.size(); ++i) {
+        tree.FetchPreOrderAhead(int(i));
+        const ClassNode *n = order[i];
         const std::string &pkg = n->PackageName();
         if (!lastName || *lastName != pkg) {
             auto [it, added] = byName.try_emplace(pkg, groups.size());
@@ -140,8 +143,12 @@ void TClassByPackage::FillFromTree(const ClassTree &tree)
         pkg->setFlags(pkg->flags() | Qt::ItemIsEditable);
         QList<QTreeWidgetItem *> kids;
         kids.reserve(qsizetype(g.classes.size()));
-        for (uint32_t ci : NameOrder::Sorted(g.classes, locale)) {
-            auto *item = new TextItem(AnsiText::fromBytes(g.classes[ci]));
+        const std::vector<uint32_t> sorted = NameOrder::Sorted(g.classes, locale);
+        for (size_t k = 0; k < sorted.size(); ++k) {
+            // The names lie in the model's nodes, visited here in another order.
+            if (k + 4 < sorted.size())
+                __builtin_prefetch(g.classes[sorted[k + 4]].data());
+            auto *item = new TextItem(AnsiText::fromBytes(g.classes[sorted[k]]));
             item->setFlags(item->flags() | Qt::ItemIsEditable);
             kids.append(item);
         }

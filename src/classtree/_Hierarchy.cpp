@@ -431,30 +431,28 @@ void THierarchy::BuildView()
     };
 
     // The copy is made apart from the view and put in place at once: no window message runs
-    // while it is made, so nothing can change the model half-way.
+    // while it is made, so nothing can change the model half-way. Rows are made in pre-order,
+    // the order in which the model's memory is asked for ahead.
     QList<QTreeWidgetItem *> tops;
     const auto strings = std::make_shared<RowStrings>();
-    std::vector<std::pair<const ClassNode *, QTreeWidgetItem *>> stack;
+    std::vector<std::pair<const ClassNode *, QTreeWidgetItem *>> stack; // a node, its parent's row
     for (const ClassNode *r : roots) {
         if (hidden(r))
             continue;
-        QTreeWidgetItem *item = copyNode(r, strings);
-        tops.append(item);
-        stack.push_back({r, item});
+        stack.push_back({r, nullptr});
         while (!stack.empty()) {
-            auto [n, it] = stack.back();
+            auto [n, up] = stack.back();
             stack.pop_back();
-            QList<QTreeWidgetItem *> kids;
-            std::vector<std::pair<const ClassNode *, QTreeWidgetItem *>> pending;
-            for (const ClassNode *c : n->Children()) {
-                if (hidden(c))
-                    continue;
-                QTreeWidgetItem *ci = copyNode(c, strings);
-                kids.append(ci);
-                pending.push_back({c, ci});
-            }
-            it->addChildren(kids);
-            stack.insert(stack.end(), pending.rbegin(), pending.rend());
+            ClassTree.FetchPreOrderAhead(ClassTree.IndexOf(n));
+            QTreeWidgetItem *item = copyNode(n, strings);
+            if (up)
+                up->addChild(item);
+            else
+                tops.append(item);
+            const std::vector<ClassNode *> &kids = n->Children();
+            for (auto c = kids.rbegin(); c != kids.rend(); ++c)
+                if (!hidden(*c))
+                    stack.push_back({*c, item});
         }
     }
     ClassView->addTopLevelItems(tops);
