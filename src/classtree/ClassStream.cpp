@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <mutex>
 #include <string_view>
 #include <system_error>
@@ -358,20 +359,51 @@ Retired &retired()
     return r;
 }
 
-// Writes the file of these nodes (in pre-order); the error text, empty when all went well. The
-// file it replaced, if any, is left in kept for the caller to remove.
-std::string writeFile(const QString &path, const std::vector<const ClassNode *> &nodes,
-                      size_t topCount, uint8_t topCheckType, std::string &kept)
+// The nodes in pre-order, walked from the tree's links alone. It reads nothing the tree works
+// out lazily (the positions, the order), so a save on a thread of its own can walk the tree while
+// the window thread numbers it for the views.
+class PreOrderWalk {
+public:
+    explicit PreOrderWalk(const ClassTree &tree) : top_(tree.TopLevel())
+    {
+        if (!top_.empty())
+            stack_.push_back({&top_, 0});
+    }
+    const ClassNode *next()
+    {
+        while (!stack_.empty()) {
+            auto &[list, i] = stack_.back();
+            if (i == list->size()) {
+                stack_.pop_back();
+                continue;
+            }
+            const ClassNode *n = (*list)[i++];
+            if (!n->Children().empty())
+                stack_.push_back({&n->Children(), 0});
+            return n;
+        }
+        return nullptr;
+    }
+
+private:
+    std::vector<ClassNode *> top_;
+    // An explicit stack: a deep chain of classes must not exhaust the call stack.
+    std::vector<std::pair<const std::vector<ClassNode *> *, size_t>> stack_;
+};
+
+// Writes the file of the walk's nodes; the error text, empty when all went well. The file it
+// replaced, if any, is left in kept for the caller to remove.
+std::string writeFile(const QString &path, PreOrderWalk &walk, size_t topCount,
+                      uint8_t topCheckType, std::string &kept)
 {
     retired().Finish();
-    size_t next = 0;
     bool started = false;
+    const ClassNode *pending = walk.next();
     auto fill = [&](std::string &piece) {
-        if (started && next == nodes.size())
+        if (started && !pending)
             return false;
         const size_t head = started ? 0 : 10;
-        const size_t count = std::min(PieceRecords, nodes.size() - next);
-        piece.assign(head + count * EntrySize, '\0');
+        piece.assign(head + PieceRecords * EntrySize, '\0');
         char *at = piece.data();
         if (!started) {
             std::memcpy(at, Magic, 5);
@@ -380,8 +412,12 @@ std::string writeFile(const QString &path, const std::vector<const ClassNode *> 
             at += head;
             started = true;
         }
-        for (size_t i = 0; i < count; ++i, at += EntrySize)
-            writeRecord(at, nodes[next++]);
+        size_t count = 0;
+        for (; count < PieceRecords && pending; ++count, at += EntrySize) {
+            writeRecord(at, pending);
+            pending = walk.next();
+        }
+        piece.resize(head + count * EntrySize);
         return true;
     };
     QString reason;
@@ -390,19 +426,14 @@ std::string writeFile(const QString &path, const std::vector<const ClassNode *> 
     return std::string();
 }
 
-std::vector<const ClassNode *> nodesOf(const ClassTree &tree)
-{
-    const std::vector<ClassNode *> &order = tree.PreOrder();
-    return std::vector<const ClassNode *>(order.begin(), order.end());
-}
-
 } // namespace
 
 void SaveToFile(const ClassTree &tree, const QString &path)
 {
     std::string kept;
+    PreOrderWalk walk(tree);
     const std::string error =
-        writeFile(path, nodesOf(tree), tree.TopLevel().size(), tree.TopCheckType, kept);
+        writeFile(path, walk, tree.TopLevel().size(), tree.TopCheckType, kept);
     retired().Remove(std::move(kept));
     if (!error.empty())
         throw EFileError(error);
@@ -417,12 +448,11 @@ namespace {
 
 // The save on a thread of its own removes the file it replaced itself, after the new one is in
 // place: the caller is busy meanwhile and waits for the thread later.
-std::string writeFileAndRemoveReplaced(const QString &path,
-                                       const std::vector<const ClassNode *> &nodes,
-                                       size_t topCount, uint8_t topCheckType)
+std::string writeFileAndRemoveReplaced(const QString &path, PreOrderWalk &walk, size_t topCount,
+                                       uint8_t topCheckType)
 {
     std::string kept;
-    std::string error = writeFile(path, nodes, topCount, topCheckType, kept);
+    std::string error = writeFile(path, walk, topCount, topCheckType, kept);
     if (!kept.empty())
         ::unlink(kept.c_str());
     return error;
@@ -432,17 +462,17 @@ std::string writeFileAndRemoveReplaced(const QString &path,
 
 PendingSave::PendingSave(const ClassTree &tree, const QString &path)
 {
-    // The pre-order is taken here, so that the thread reads nothing the tree works out lazily;
-    // from then on both threads only read the nodes.
-    std::vector<const ClassNode *> nodes = nodesOf(tree);
+    // The walk takes the top level now, which the tree tidies lazily; from then on both threads
+    // only read the nodes' links and fields, and the window thread alone numbers them.
+    auto walk = std::make_shared<PreOrderWalk>(tree);
     const size_t top = tree.TopLevel().size();
     const uint8_t check = tree.TopCheckType;
     try {
-        thread_ = std::thread([this, path, nodes = std::move(nodes), top, check] {
-            error_ = writeFileAndRemoveReplaced(path, nodes, top, check);
+        thread_ = std::thread([this, path, walk, top, check] {
+            error_ = writeFileAndRemoveReplaced(path, *walk, top, check);
         });
     } catch (const std::system_error &) {
-        error_ = writeFileAndRemoveReplaced(path, nodesOf(tree), top, check);
+        error_ = writeFileAndRemoveReplaced(path, *walk, top, check);
     }
 }
 
