@@ -56,7 +56,17 @@ int depthOf(const ClassNode *n)
 int CompareNodeText(const std::string &a, const std::string &b)
 {
     const size_t n = std::min(a.size(), b.size());
-    for (size_t i = 0; i < n; ++i) {
+    size_t i = 0;
+    // Eight bytes at a time up to the first word that differs once folded, which holds the first
+    // byte that differs.
+    for (; i + 8 <= n; i += 8) {
+        uint64_t x, y;
+        std::memcpy(&x, a.data() + i, 8);
+        std::memcpy(&y, b.data() + i, 8);
+        if (x != y && foldWord(x) != foldWord(y))
+            break;
+    }
+    for (; i < n; ++i) {
         unsigned char x = asciiUpper((unsigned char)a[i]), y = asciiUpper((unsigned char)b[i]);
         if (x != y)
             return x < y ? -1 : 1;

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include <algorithm>
 #include <cstdio>
 #include <sys/stat.h>
@@ -59,6 +61,33 @@ TEST(CompareNodeText, Table)
     for (auto &c : cases) {
         int r = CompareNodeText(c.a, c.b);
         EXPECT_EQ((r > 0) - (r < 0), c.sign) << c.a << " vs " << c.b;
+    }
+    // Long texts against a byte-by-byte reading: differences before, at and after every
+    // eight-byte boundary, letters beside the bytes next to them ('@' '[' '`' '{'), high bytes.
+    auto reference = [](const std::string &a, const std::string &b) {
+        auto up = [](unsigned char c) { return c >= 'a' && c <= 'z' ? c - 32 : c; };
+        for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
+            if (up((unsigned char)a[i]) != up((unsigned char)b[i]))
+                return up((unsigned char)a[i]) < up((unsigned char)b[i]) ? -1 : 1;
+        return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
+    };
+    const char alphabet[] = {'a', 'A', 'z', 'Z', '@', '[', '`', '{', '_', '0',
+                             '\x80', '\xe9', '\xc9', '\xff', '\0'};
+    std::mt19937 rng(7);
+    for (int round = 0; round < 20000; ++round) {
+        std::string a(rng() % 27, 'x');
+        for (char &c : a)
+            c = alphabet[rng() % sizeof alphabet];
+        // Mostly a copy with letter-case changes and one changed byte, so the texts share long
+        // starts.
+        std::string b = a.substr(0, a.size() - (a.empty() ? 0 : rng() % 3 == 0 ? rng() % a.size() : 0));
+        for (char &c : b)
+            if (rng() % 4 == 0 && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')))
+                c ^= 0x20;
+        if (!b.empty() && rng() % 2)
+            b[rng() % b.size()] = alphabet[rng() % sizeof alphabet];
+        const int r = CompareNodeText(a, b);
+        ASSERT_EQ((r > 0) - (r < 0), reference(a, b)) << round;
     }
 }
 
