@@ -325,6 +325,10 @@ struct Reader::Impl {
             const size_t first = taken;
             const size_t count = std::min(Batch, end - taken);
             taken += count;
+            // Workers wake one another, one per batch that waits: waking them all at once
+            // would cost the consumer a wake-up call per worker each time.
+            if (idleWorkers && taken < end)
+                wake.notify_one();
             Slot *batch[Batch];
             for (size_t i = 0; i < count; ++i) {
                 batch[i] = &slots[first + i - base];
@@ -469,7 +473,7 @@ bool Reader::next(File &out)
                 const size_t room = end - d.taken;
                 if (d.idleWorkers && room > 0 &&
                     (room >= Impl::WakeRoom || end == d.base + d.slots.size()))
-                    d.wake.notify_all();
+                    d.wake.notify_one();
                 break;
             }
             if (d.slots.empty() && d.allListed())
