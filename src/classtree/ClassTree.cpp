@@ -43,6 +43,14 @@ size_t foldedHash(std::string_view s)
     return size_t(h ^ (h >> 32));
 }
 
+uint32_t hashOf(std::string_view key) { return uint32_t(foldedHash(key)); }
+
+constexpr uint8_t keyBit(int f) { return uint8_t(1u << f); }
+
+// A table holds at most three quarters of its size in keys: a probe run then stays short, and an
+// absent key mostly ends at the slot it starts from or the next.
+constexpr bool roomFor(size_t keys, size_t size) { return keys * 4 <= size * 3; }
+
 int depthOf(const ClassNode *n)
 {
     int d = 0;
@@ -104,6 +112,8 @@ void ClassTree::Clear()
     byParent_ = Index();
     byFile_ = Index();
     indexedCount_ = 0;
+    ahead_ = {};
+    aheadAt_ = 0;
     order_.clear();
     orderValid_ = true;
     nextSeq_ = 1;
@@ -188,6 +198,7 @@ int ClassTree::IndexOf(const ClassNode *node) const
 ClassNode *ClassTree::Add(ClassNode *parent, std::string text)
 {
     ClassNode *n = &nodes_.emplace_back();
+    n->id_ = uint32_t(nodes_.size() - 1);
     n->text_ = std::move(text);
     n->parent_ = parent;
     n->seq_ = nextSeq_++;
@@ -235,6 +246,9 @@ void ClassTree::SetKey(ClassNode *n, Field f, std::string value)
     if (!n->inIndexes_) {
         key = std::move(value);
         HashKey(n, f);
+        // The next lookup indexes the node, and a scan makes one right after each class it adds.
+        if ((n->keyed_ & keyBit(int(f))) && !ix.table.empty())
+            __builtin_prefetch(&ix.table[HashOf(n, f) & (ix.table.size() - 1)], 1);
         return;
     }
     IndexRemove(ix, f, n);
@@ -341,7 +355,7 @@ ClassNode *&ClassTree::NextOf(ClassNode *n, Field f)
     return f == Field::Name ? n->nextByName_ : f == Field::Parent ? n->nextByParent_ : n->nextByFile_;
 }
 
-size_t &ClassTree::HashOf(ClassNode *n, Field f)
+uint32_t &ClassTree::HashOf(ClassNode *n, Field f)
 {
     return f == Field::Name ? n->hashName_ : f == Field::Parent ? n->hashParent_ : n->hashFile_;
 }
@@ -349,20 +363,15 @@ size_t &ClassTree::HashOf(ClassNode *n, Field f)
 void ClassTree::Reserve(size_t nodes)
 {
     size_t size = 64;
-    while (size < nodes)
+    while (!roomFor(nodes, size))
         size *= 2;
-    for (auto [ix, f] : {std::pair{&byName_, Field::Name}, std::pair{&byParent_, Field::Parent},
-                         std::pair{&byFile_, Field::File}})
-        if (ix->heads.size() < size)
-            Grow(*ix, f, size, nullptr);
+    for (auto [ix, f] : Tables())
+        if (ix->table.size() < size)
+            Grow(*ix, size);
 }
 
 // Empty keys are never looked up, so they are not indexed. A node is in a chain only while its
 // key is not empty, and it leaves the chain before its key changes.
-namespace {
-constexpr uint8_t keyBit(int f) { return uint8_t(1u << f); }
-} // namespace
-
 void ClassTree::HashKey(ClassNode *n, Field f)
 {
     const std::string &k = KeyOf(n, f);
@@ -371,42 +380,70 @@ void ClassTree::HashKey(ClassNode *n, Field f)
         return;
     }
     n->keyed_ |= keyBit(int(f));
-    HashOf(n, f) = foldedHash(k);
+    HashOf(n, f) = hashOf(k);
 }
 
-// The chains are laid again from the nodes in their order, not by following the old chains:
-// the nodes are then visited one after the other in memory, where a chain jumps about in it and
-// misses the processor's cache at nearly every step. Every node chained so far is indexed and
-// keyed for the field, and the node being inserted (skip) is chained by the caller.
-void ClassTree::Grow(Index &ix, Field f, size_t size, const ClassNode *skip) const
+// The slots are laid again from the hashes they hold: no node is read.
+void ClassTree::Grow(Index &ix, size_t size)
 {
-    ix.heads.assign(size, nullptr);
+    std::vector<Index::Slot> old(size);
+    old.swap(ix.table);
     const size_t mask = size - 1;
-    for (size_t i = 0; i < indexedCount_; ++i) {
-        ClassNode *n = &nodes_[i];
-        if (n == skip || !n->inIndexes_ || !(n->keyed_ & keyBit(int(f))))
+    for (const Index::Slot &s : old) {
+        if (!s.head)
             continue;
-        ClassNode *&slot = ix.heads[HashOf(n, f) & mask];
-        NextOf(n, f) = slot;
-        slot = n;
+        size_t i = s.hash & mask;
+        while (ix.table[i].head)
+            i = (i + 1) & mask;
+        ix.table[i] = s;
     }
 }
 
-void ClassTree::Link(Index &ix, Field f, ClassNode *n)
+size_t ClassTree::Probe(const Index &ix, uint32_t hash)
 {
-    ClassNode *&slot = ix.heads[HashOf(n, f) & (ix.heads.size() - 1)];
-    NextOf(n, f) = slot;
-    slot = n;
-    ++ix.count;
+    const size_t mask = ix.table.size() - 1;
+    size_t i = hash & mask;
+    while (ix.table[i].head && ix.table[i].hash != hash)
+        i = (i + 1) & mask;
+    return i;
+}
+
+// Deletion without markers: a later slot of the run moves into the hole unless its own first
+// slot lies after the hole, where a probe for it would not pass the hole.
+void ClassTree::FreeSlot(Index &ix, size_t i)
+{
+    const size_t mask = ix.table.size() - 1;
+    for (size_t j = (i + 1) & mask; ix.table[j].head; j = (j + 1) & mask) {
+        const size_t home = ix.table[j].hash & mask;
+        if (((j - home) & mask) >= ((j - i) & mask)) {
+            ix.table[i] = ix.table[j];
+            i = j;
+        }
+    }
+    ix.table[i] = Index::Slot();
+    --ix.keys;
 }
 
 void ClassTree::Insert(Index &ix, Field f, ClassNode *n) const
 {
     if (!(n->keyed_ & keyBit(int(f))))
         return;
-    if (ix.count + 1 > ix.heads.size())
-        Grow(ix, f, ix.heads.empty() ? 64 : ix.heads.size() * 2, n);
-    Link(ix, f, n);
+    if (ix.table.empty())
+        Grow(ix, 64);
+    const uint32_t hash = HashOf(n, f);
+    size_t i = Probe(ix, hash);
+    if (ix.table[i].head) {
+        NextOf(n, f) = &nodes_[ix.table[i].head - 1];
+    } else {
+        if (!roomFor(ix.keys + 1, ix.table.size())) {
+            Grow(ix, ix.table.size() * 2);
+            i = Probe(ix, hash);
+        }
+        ix.table[i].hash = hash;
+        ++ix.keys;
+        NextOf(n, f) = nullptr;
+    }
+    ix.table[i].head = n->id_ + 1;
 }
 
 void ClassTree::IndexAdd(Index &ix, Field f, ClassNode *n) const
@@ -423,8 +460,8 @@ std::array<std::pair<ClassTree::Index *, ClassTree::Field>, 3> ClassTree::Tables
 void ClassTree::FetchSlots(ClassNode &n) const
 {
     for (auto [ix, f] : Tables())
-        if ((n.keyed_ & keyBit(int(f))) && !ix->heads.empty())
-            __builtin_prefetch(&ix->heads[HashOf(&n, f) & (ix->heads.size() - 1)], 1);
+        if ((n.keyed_ & keyBit(int(f))) && !ix->table.empty())
+            __builtin_prefetch(&ix->table[HashOf(&n, f) & (ix->table.size() - 1)], 1);
 }
 
 void ClassTree::IndexNext() const
@@ -441,29 +478,41 @@ void ClassTree::IndexPending() const
         IndexNext();
 }
 
-void ClassTree::IndexRemove(Index &ix, Field f, ClassNode *n)
+void ClassTree::IndexRemove(Index &ix, Field f, ClassNode *n) const
 {
-    if (!(n->keyed_ & keyBit(int(f))) || ix.heads.empty())
+    if (!(n->keyed_ & keyBit(int(f))) || ix.table.empty())
         return;
-    for (ClassNode **link = &ix.heads[HashOf(n, f) & (ix.heads.size() - 1)]; *link;
-         link = &NextOf(*link, f))
-        if (*link == n) {
-            *link = NextOf(n, f);
-            NextOf(n, f) = nullptr;
-            --ix.count;
+    const size_t i = Probe(ix, HashOf(n, f));
+    Index::Slot &s = ix.table[i];
+    if (!s.head)
+        return;
+    ClassNode *&next = NextOf(n, f);
+    ClassNode *head = &nodes_[s.head - 1];
+    if (head == n) {
+        if (next)
+            s.head = next->id_ + 1;
+        else
+            FreeSlot(ix, i);
+    } else {
+        ClassNode *before = head;
+        while (NextOf(before, f) && NextOf(before, f) != n)
+            before = NextOf(before, f);
+        if (!NextOf(before, f))
             return;
-        }
+        NextOf(before, f) = next;
+    }
+    next = nullptr;
 }
 
 template <typename Fn>
 void ClassTree::ForEachMatch(const Index &ix, Field f, const std::string &key, Fn fn) const
 {
     IndexPending();
-    if (key.empty() || ix.heads.empty())
+    if (key.empty() || ix.table.empty())
         return;
-    const size_t h = foldedHash(key);
-    for (ClassNode *n = ix.heads[h & (ix.heads.size() - 1)]; n; n = NextOf(n, f))
-        if (HashOf(n, f) == h && sameTextAscii(KeyOf(n, f), key))
+    const Index::Slot &s = ix.table[Probe(ix, hashOf(key))];
+    for (ClassNode *n = s.head ? &nodes_[s.head - 1] : nullptr; n; n = NextOf(n, f))
+        if (sameTextAscii(KeyOf(n, f), key))
             fn(n);
 }
 
@@ -501,11 +550,32 @@ std::vector<ClassNode *> ClassTree::NodesWithParentName(const std::string &name)
 
 void ClassTree::PrefetchClassLookups(std::string_view className, std::string_view parentName) const
 {
-    auto fetch = [](const Index &ix, std::string_view key) {
-        if (!key.empty() && !ix.heads.empty())
-            __builtin_prefetch(&ix.heads[foldedHash(key) & (ix.heads.size() - 1)]);
+    const Ahead now{hashOf(className), hashOf(parentName), !className.empty(), !parentName.empty()};
+    auto fetch = [](const Index &ix, bool keyed, uint32_t hash) {
+        if (keyed && !ix.table.empty())
+            __builtin_prefetch(&ix.table[hash & (ix.table.size() - 1)]);
     };
-    fetch(byName_, className);
-    fetch(byName_, parentName);
-    fetch(byParent_, className);
+    fetch(byName_, now.hasName, now.name);
+    fetch(byName_, now.hasParent, now.parent);
+    fetch(byParent_, now.hasName, now.name);
+    fetch(byParent_, now.hasParent, now.parent); // where a class of that parent joins the index
+    // The slots asked for a few calls ago have come by now: the first node of a key found there
+    // (the parent, a class waiting for this one) is asked for in turn, where the lookup reads it.
+    const Ahead then = ahead_[aheadAt_];
+    ahead_[aheadAt_] = now;
+    aheadAt_ = (aheadAt_ + 1) % ahead_.size();
+    auto first = [this](const Index &ix, bool keyed, uint32_t hash) -> const ClassNode * {
+        if (!keyed || ix.table.empty())
+            return nullptr;
+        const Index::Slot &s = ix.table[Probe(ix, hash)];
+        return s.head ? &nodes_[s.head - 1] : nullptr;
+    };
+    if (const ClassNode *n = first(byName_, then.hasParent, then.parent)) {
+        __builtin_prefetch(&n->text_);
+        __builtin_prefetch(&n->nextByName_);
+    }
+    if (const ClassNode *n = first(byParent_, then.hasName, then.name)) {
+        __builtin_prefetch(&n->parentName_);
+        __builtin_prefetch(&n->nextByParent_);
+    }
 }

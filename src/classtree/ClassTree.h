@@ -8,11 +8,15 @@
 // costs about n log n instead of n squared. The results are those of a plain walk in pre-order:
 // where several nodes match, the first in pre-order wins.
 //
-// The nodes live in large blocks, and each index is a hash table whose chains run
-// through the nodes themselves, hashed and compared without regard to letter case on the
-// node's own string: adding a node allocates nothing but its strings. A new node joins the
-// indexes a few additions later, or at the next lookup: the tables of a large model are far
-// bigger than the processor's cache, so a node's slots are fetched before they are written.
+// The nodes live in large blocks. Each index is an open-addressed table with a slot for each
+// distinct hash of its keys (32 bits, taken and compared without regard to letter case): the
+// slot holds the hash and the first of the nodes with it, the rest being chained through the
+// nodes themselves. A node is some hundred bytes visited at random over megabytes, so a lookup
+// reads only the nodes of its own key: an absent key costs one slot, and the many children of
+// one parent name make one slot, not a cluster. Adding a node reads no other node and allocates
+// nothing but its strings. A new node joins the indexes a few additions later, or at the next
+// lookup: the tables of a large model are far bigger than the processor's cache, so a node's
+// slots are fetched before they are written.
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -72,14 +76,16 @@ private:
     uint64_t seq_ = 0;                  // order among siblings
     mutable int pos_ = -1;
     bool expanded_ = false;
-    // What the indexes need, together at the end of the node: the next node in the same chain
-    // of the name, parent-name and file-name indexes, and the hash of each key, so the tables
-    // are filled and grown without reading the strings again. A key's hash is taken as the key
-    // is set, while its bytes are at hand; keyed_ holds a bit per key that is not empty.
+    // What the indexes need, together at the end of the node: the next node with the same hash
+    // in the name, parent-name and file-name indexes, and the hash of each key, so the tables
+    // are filled without reading the strings again. A key's hash is taken as the key is set,
+    // while its bytes are at hand; keyed_ holds a bit per key that is not empty. A slot names
+    // its first node by id_, the node's place in the blocks, in half a pointer's room.
     mutable bool inIndexes_ = false; // chained in the indexes
     uint8_t keyed_ = 0;
+    uint32_t id_ = 0;
     ClassNode *nextByName_ = nullptr, *nextByParent_ = nullptr, *nextByFile_ = nullptr;
-    size_t hashName_ = 0, hashParent_ = 0, hashFile_ = 0;
+    uint32_t hashName_ = 0, hashParent_ = 0, hashFile_ = 0;
 };
 
 // The sort order of node texts: byte by byte, a to z taken as A to Z, other bytes by their
@@ -166,34 +172,45 @@ public:
     }
     // Every node whose parent name equals name ignoring case, in pre-order.
     std::vector<ClassNode *> NodesWithParentName(const std::string &name) const;
-    // Asks for the memory that FindNode(parentName) and the lookups of className (FindNode,
-    // NodesWithParentName) will read, ahead of those calls; changes nothing.
+    // Asks for the memory that FindNode(parentName), the lookups of className (FindNode,
+    // NodesWithParentName) and the indexing of a class of that name and parent will read, ahead
+    // of those calls; changes nothing.
     void PrefetchClassLookups(std::string_view className, std::string_view parentName) const;
 
     // The check type the tree applies to its top-level nodes (carried by the cache file).
     uint8_t TopCheckType = 0;
 
 private:
-    // A hash table of node chains; Field names the string and the link it chains through.
+    // A table with linear probing of the distinct hashes of the keys; Field names the string
+    // and the link that the nodes of one hash are chained through. Keys that differ but share
+    // a hash (a chance of one in four thousand million for two keys) share a chain, and a lookup
+    // compares the key of each node it takes, so adding a node need not compare any. A slot is
+    // free while head is 0; a hash's first slot is the hash masked to the table.
     struct Index {
-        std::vector<ClassNode *> heads; // a power of two in size, or empty
-        size_t count = 0;
+        struct Slot {
+            uint32_t hash = 0;
+            uint32_t head = 0; // id_ + 1 of the first node of the chain
+        };
+        std::vector<Slot> table; // a power of two in size, or empty
+        size_t keys = 0;         // slots in use, at most three quarters of them
     };
     enum class Field { Name, Parent, File };
     static const std::string &KeyOf(const ClassNode *n, Field f);
     static ClassNode *&NextOf(ClassNode *n, Field f);
-    static size_t &HashOf(ClassNode *n, Field f);
-    void Grow(Index &ix, Field f, size_t size, const ClassNode *skip) const;
+    static uint32_t &HashOf(ClassNode *n, Field f);
+    static void Grow(Index &ix, size_t size);
+    // The slot of hash, or the free slot where its probe run ends; the table is not empty.
+    static size_t Probe(const Index &ix, uint32_t hash);
+    // Empties slot i, moving later slots of its run back so every key stays reachable.
+    static void FreeSlot(Index &ix, size_t i);
     // Takes the hash of n's key f, which has just been set.
     static void HashKey(ClassNode *n, Field f);
-    // Chains n at the hash it holds; the table has room for it.
-    static void Link(Index &ix, Field f, ClassNode *n);
-    // Chains n at the hash it holds when its key f is not empty, growing the table first
-    // when it is full.
+    // Chains n under the hash of its key f when that is not empty, adding the hash's slot
+    // (growing the table first when it is full) when n is its first node.
     void Insert(Index &ix, Field f, ClassNode *n) const;
     // Hashes n's key f and inserts n.
     void IndexAdd(Index &ix, Field f, ClassNode *n) const;
-    static void IndexRemove(Index &ix, Field f, ClassNode *n);
+    void IndexRemove(Index &ix, Field f, ClassNode *n) const;
     // The three indexes with the key each one holds.
     std::array<std::pair<Index *, Field>, 3> Tables() const;
     // Asks for the table slots of n's keys ahead of their use.
@@ -265,6 +282,13 @@ private:
     // The indexes hold the first indexedCount_ nodes of nodes_; the rest are pending.
     mutable Index byName_, byParent_, byFile_;
     mutable size_t indexedCount_ = 0;
+    // The hashes of the last few PrefetchClassLookups calls.
+    struct Ahead {
+        uint32_t name = 0, parent = 0;
+        bool hasName = false, hasParent = false;
+    };
+    mutable std::array<Ahead, 2> ahead_{};
+    mutable size_t aheadAt_ = 0;
 };
 
 template <typename Node, typename ParentOf, typename ChildCount, typename ChildAt, typename Visit>

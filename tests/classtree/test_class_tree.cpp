@@ -522,6 +522,92 @@ TEST(ClassTreeIndex, AFirstKeyForAnIndexedNodeAtAFullTableIsIndexedOnce)
     }
 }
 
+// Keys leave the tables in a scrambled order while others stay: from the middle and the ends of
+// crowded tables (a few dozen keys in the smallest table, where runs of slots wrap around its
+// end) and of grown ones, and from a key that thousands of nodes share, at the first, a middle
+// and the last node of its chain. Every key still there must be found whole, and none of those
+// gone.
+TEST(ClassTreeIndex, KeysLeavingTheTablesKeepTheOthersFindable)
+{
+    struct {
+        int keys;   // classes with a parent name and a file name of their own
+        int shared; // classes that all extend Actor
+    } cases[] = {{40, 3}, {47, 0}, {1500, 2000}};
+    for (const auto &c : cases) {
+        ClassTree t;
+        ClassNode *root = t.Add(nullptr, "Object");
+        t.SetClassFields(root, "Object", "", "Object.vsc", "Core");
+        std::vector<ClassNode *> own, shared;
+        std::vector<std::string> parents, files; // every key ever given, looked up each time
+        for (int i = 0; i < c.keys; ++i) {
+            const std::string name = "C" + std::to_string(i);
+            own.push_back(t.Add(root, name));
+            t.SetClassFields(own.back(), name, "P" + std::to_string(i), name + ".vsc", "Core");
+            parents.push_back("P" + std::to_string(i));
+            files.push_back(name + ".vsc");
+        }
+        for (int i = 0; i < c.shared; ++i) {
+            const std::string name = "A" + std::to_string(i);
+            shared.push_back(t.Add(root, name));
+            t.SetClassFields(shared.back(), name, i % 2 ? "ACTOR" : "actor", name + ".vsc", "Core");
+        }
+        parents.push_back("Actor");
+        const std::string why = std::to_string(c.keys) + " keys, " + std::to_string(c.shared);
+        auto check = [&](const std::string &step) {
+            for (const std::string &key : parents) {
+                std::vector<ClassNode *> walk;
+                for (ClassNode *n : t.PreOrder())
+                    if (sameTextAscii(n->ParentName(), key))
+                        walk.push_back(n);
+                ASSERT_EQ(t.NodesWithParentName(key), walk) << why << ", " << step << ", " << key;
+            }
+            for (const std::string &file : files) {
+                ClassNode *first = nullptr;
+                for (ClassNode *n : t.PreOrder())
+                    if (!first && sameTextAscii(n->FileName(), file))
+                        first = n;
+                ASSERT_EQ(t.FindNodeByFile(file), first) << why << ", " << step << ", " << file;
+            }
+        };
+        // A broken table can chain a node twice, and a lookup then never ends.
+        ReturnsWithin bound(10000, "the lookups of " + why);
+        check("as added");
+        if (HasFailure())
+            return;
+        // Every third key in a scrambled order goes for good, every third another is taken.
+        for (int k = 0; k < c.keys; ++k) {
+            const int i = int((size_t(k) * 7919) % size_t(c.keys));
+            ClassNode *n = own[size_t(i)];
+            if (i % 3 == 0) {
+                t.SetClassFields(n, n->ClassName(), "", "", "Core");
+            } else if (i % 3 == 1) {
+                const std::string other = "Q" + std::to_string(i);
+                t.SetClassFields(n, n->ClassName(), other, other + ".vsc", "Core");
+                parents.push_back(other);
+                files.push_back(other + ".vsc");
+            }
+        }
+        check("after renaming");
+        if (HasFailure())
+            return;
+        // The shared key loses nodes at both ends and in the middle of its chain, then all.
+        for (size_t i : {size_t(0), shared.size() / 2, shared.size() - 1})
+            if (i < shared.size())
+                t.SetParentName(shared[i], "");
+        check("after thinning Actor");
+        if (HasFailure())
+            return;
+        for (ClassNode *n : shared)
+            t.SetParentName(n, "");
+        for (int i = 0; i < c.keys; i += 3) // the first keys come back
+            t.SetClassFields(own[size_t(i)], own[size_t(i)]->ClassName(), "P" + std::to_string(i),
+                             files[size_t(i)], "Core");
+        check("after emptying Actor");
+        if (HasFailure())
+            return;
+    }
+}
+
 TEST(ClassScanFiles, PackageNamesThatLeaveTheGameFolderAreSkipped)
 {
     QTemporaryDir dir;
