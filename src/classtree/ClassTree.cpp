@@ -112,7 +112,6 @@ void ClassTree::Clear()
     byParent_ = Index();
     byFile_ = Index();
     indexedCount_ = 0;
-    fileIndexedCount_ = 0;
     ahead_ = {};
     aheadAt_ = 0;
     order_.clear();
@@ -244,16 +243,6 @@ void ClassTree::SetKey(ClassNode *n, Field f, std::string value)
 {
     std::string &key = f == Field::Parent ? n->parentName_ : n->fileName_;
     Index &ix = f == Field::Parent ? byParent_ : byFile_;
-    if (f == Field::File && n->id_ >= fileIndexedCount_) {
-        key = std::move(value); // hashed when the file index takes the node in
-        return;
-    }
-    if (f == Field::File) {
-        IndexRemove(ix, f, n);
-        key = std::move(value);
-        IndexAdd(ix, f, n);
-        return;
-    }
     if (!n->inIndexes_) {
         key = std::move(value);
         HashKey(n, f);
@@ -470,31 +459,17 @@ std::array<std::pair<ClassTree::Index *, ClassTree::Field>, 3> ClassTree::Tables
 
 void ClassTree::FetchSlots(ClassNode &n) const
 {
-    for (auto [ix, f] : ScanTables())
+    for (auto [ix, f] : Tables())
         if ((n.keyed_ & keyBit(int(f))) && !ix->table.empty())
             __builtin_prefetch(&ix->table[HashOf(&n, f) & (ix->table.size() - 1)], 1);
-}
-
-std::array<std::pair<ClassTree::Index *, ClassTree::Field>, 2> ClassTree::ScanTables() const
-{
-    return {{{&byName_, Field::Name}, {&byParent_, Field::Parent}}};
 }
 
 void ClassTree::IndexNext() const
 {
     ClassNode &n = nodes_[indexedCount_++];
-    for (auto [ix, f] : ScanTables())
+    for (auto [ix, f] : Tables())
         Insert(*ix, f, &n);
     n.inIndexes_ = true;
-}
-
-void ClassTree::IndexFiles() const
-{
-    for (; fileIndexedCount_ < nodes_.size(); ++fileIndexedCount_) {
-        ClassNode *n = &nodes_[fileIndexedCount_];
-        HashKey(n, Field::File);
-        Insert(byFile_, Field::File, n);
-    }
 }
 
 void ClassTree::IndexPending() const
@@ -561,7 +536,6 @@ ClassNode *ClassTree::FindNode(const std::string &name, const std::string &packa
 
 ClassNode *ClassTree::FindNodeByFile(const std::string &fileName) const
 {
-    IndexFiles();
     return FirstOf(byFile_, Field::File, fileName, [](const ClassNode *) { return true; });
 }
 

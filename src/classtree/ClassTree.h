@@ -16,8 +16,7 @@
 // one parent name make one slot, not a cluster. Adding a node reads no other node and allocates
 // nothing but its strings. A new node joins the indexes a few additions later, or at the next
 // lookup: the tables of a large model are far bigger than the processor's cache, so a node's
-// slots are fetched before they are written. The file-name index, which no scan reads, takes
-// the nodes in only at the next lookup by file.
+// slots are fetched before they are written.
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -82,7 +81,7 @@ private:
     // are filled without reading the strings again. A key's hash is taken as the key is set,
     // while its bytes are at hand; keyed_ holds a bit per key that is not empty. A slot names
     // its first node by id_, the node's place in the blocks, in half a pointer's room.
-    mutable bool inIndexes_ = false; // chained in the name and parent-name indexes
+    mutable bool inIndexes_ = false; // chained in the indexes
     uint8_t keyed_ = 0;
     uint32_t id_ = 0;
     ClassNode *nextByName_ = nullptr, *nextByParent_ = nullptr, *nextByFile_ = nullptr;
@@ -214,10 +213,6 @@ private:
     void IndexRemove(Index &ix, Field f, ClassNode *n) const;
     // The three indexes with the key each one holds.
     std::array<std::pair<Index *, Field>, 3> Tables() const;
-    // The two a scan looks up: the name and parent-name indexes.
-    std::array<std::pair<Index *, Field>, 2> ScanTables() const;
-    // Puts the nodes the file-name index does not hold yet into it.
-    void IndexFiles() const;
     // Asks for the table slots of n's keys ahead of their use.
     void FetchSlots(ClassNode &n) const;
     // Chains the first pending node into the indexes.
@@ -287,10 +282,6 @@ private:
     // The indexes hold the first indexedCount_ nodes of nodes_; the rest are pending.
     mutable Index byName_, byParent_, byFile_;
     mutable size_t indexedCount_ = 0;
-    // Only opening a file looks a class up by its file, never a scan: the file-name index takes
-    // in the first fileIndexedCount_ nodes, and the others (their file names not even hashed)
-    // at the next lookup by file.
-    mutable size_t fileIndexedCount_ = 0;
     // The hashes of the last few PrefetchClassLookups calls.
     struct Ahead {
         uint32_t name = 0, parent = 0;

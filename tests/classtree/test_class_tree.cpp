@@ -522,58 +522,6 @@ TEST(ClassTreeIndex, AFirstKeyForAnIndexedNodeAtAFullTableIsIndexedOnce)
     }
 }
 
-// The file-name index takes nodes in only when a class is first looked up by its file: nodes
-// added, and file names changed, before and after that lookup (the node just past the ones it
-// took in among them), with several nodes sharing a file name, are all found as a walk finds
-// them.
-TEST(ClassTreeIndex, FileLookupsAgreeWithAWalkAcrossAddsAndRenames)
-{
-    ClassTree t;
-    ClassNode *root = t.Add(nullptr, "Object");
-    t.SetClassFields(root, "Object", "", "Object.vsc", "Core");
-    std::vector<ClassNode *> added{root};
-    auto addClasses = [&](int from, int to) {
-        for (int i = from; i < to; ++i) {
-            const std::string name = "C" + std::to_string(i);
-            ClassNode *n = t.Add(added[size_t(i * 7 % int(added.size()))], name);
-            t.SetClassFields(n, name, "Object", "F" + std::to_string(i % 40) + ".vsc", "Core");
-            added.push_back(n);
-        }
-    };
-    auto rename = [&](size_t at, const std::string &file) {
-        ClassNode *n = added[at];
-        t.SetClassFields(n, n->ClassName(), n->ParentName(), file, n->PackageName());
-    };
-    auto check = [&](const std::string &why) {
-        ReturnsWithin bound(5000, "the file lookups " + why);
-        for (int k = 0; k < 45; ++k) {
-            const std::string file = "f" + std::to_string(k) + ".VSC"; // letter case ignored
-            ClassNode *walk = nullptr;
-            for (ClassNode *n : t.PreOrder())
-                if (sameTextAscii(n->FileName(), file)) {
-                    walk = n;
-                    break;
-                }
-            ASSERT_EQ(t.FindNodeByFile(file), walk) << why << ", " << file;
-        }
-    };
-    addClasses(1, 300);
-    rename(5, "F41.vsc"); // before any lookup by file
-    check("at the first lookup");
-    const size_t boundary = added.size();
-    addClasses(300, 420);
-    rename(boundary, "F42.vsc");     // the first node the index has not taken in
-    rename(boundary - 1, "F42.vsc"); // the last one it has
-    rename(7, "F3.vsc");
-    rename(12, "");
-    check("after adding and renaming");
-    for (size_t i = 1; i < added.size(); i += 9)
-        rename(i, "F" + std::to_string(i % 44) + ".vsc");
-    addClasses(420, 450);
-    t.Sort();
-    check("after renaming many and sorting");
-}
-
 // Keys leave the tables in a scrambled order while others stay: from the middle and the ends of
 // crowded tables (a few dozen keys in the smallest table, where runs of slots wrap around its
 // end) and of grown ones, and from a key that thousands of nodes share, at the first, a middle
