@@ -8,6 +8,8 @@
 #include "platform/SourceReader.h"
 
 #include <cstring>
+#include <string_view>
+#include <utility>
 
 namespace ClassScan {
 
@@ -74,14 +76,13 @@ void parseWhileRead(SourceReader::File &file)
 
 constexpr size_t LookupAhead = 4;
 
-void takeNames(const std::string &parsed, HeaderParser::Names &names)
+// The two names parseWhileRead left; both empty where the file had no such text.
+std::pair<std::string_view, std::string_view> parsedNames(std::string_view parsed)
 {
     const size_t nul = parsed.find('\0');
-    names.ClassName.assign(parsed, 0, nul);
-    if (nul == std::string::npos)
-        names.ParentName.clear();
-    else
-        names.ParentName.assign(parsed, nul + 1);
+    if (nul == std::string_view::npos)
+        return {parsed, {}};
+    return {parsed.substr(0, nul), parsed.substr(nul + 1)};
 }
 
 // Scans the packages in order into the tree; returns the number of sources left out because
@@ -125,10 +126,8 @@ size_t scanInto(ClassTree &tree, const QString &gamePath, const std::vector<std:
             // The model's tables are far bigger than the processor's cache: what the lookups
             // for a file a few places on will read is asked for now.
             if (const SourceReader::File *later = reader.ahead(LookupAhead)) {
-                const std::string_view names(later->head);
-                const size_t nul = names.find('\0');
-                if (nul != std::string_view::npos)
-                    tree.PrefetchClassLookups(names.substr(0, nul), names.substr(nul + 1));
+                const auto [cls, parent] = parsedNames(later->head);
+                tree.PrefetchClassLookups(cls, parent);
             }
             path.assign(dirs[dirOf[i]]);
             path += '/';
@@ -137,7 +136,9 @@ size_t scanInto(ClassTree &tree, const QString &gamePath, const std::vector<std:
                 if (file.error)
                     throw EFileError("Cannot read file " + path + ": " +
                                      std::strerror(file.error));
-                takeNames(file.head, names);
+                const auto [cls, parent] = parsedNames(file.head);
+                names.ClassName.assign(cls);
+                names.ParentName.assign(parent);
                 AddClass(tree, package, path, names, hooks);
             } catch (const EFileError &e) {
                 // One source the user cannot read must not cost the whole tree.

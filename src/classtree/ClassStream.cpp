@@ -274,16 +274,24 @@ void readBinary(Reader &r, size_t size, ClassTree &tree)
 
 namespace {
 
+constexpr size_t HeadSize = 10;
+
+// The file's head: the magic, the top level's check type and its node count.
+void putHead(char *at, size_t topCount, uint8_t topCheckType)
+{
+    std::memcpy(at, Magic, 5);
+    at[5] = char(topCheckType);
+    putInt(at, 6, int32_t(topCount));
+}
+
 // The file of these nodes (in pre-order) in one buffer, zero from the start; each record is
 // filled in place.
-std::string writeNodes(const std::vector<const ClassNode *> &nodes, size_t topCount,
+std::string writeNodes(const std::vector<ClassNode *> &nodes, size_t topCount,
                        uint8_t topCheckType)
 {
-    std::string out(10 + nodes.size() * EntrySize, '\0');
-    std::memcpy(out.data(), Magic, 5);
-    out[5] = char(topCheckType);
-    putInt(out.data(), 6, int32_t(topCount));
-    char *at = out.data() + 10;
+    std::string out(HeadSize + nodes.size() * EntrySize, '\0');
+    putHead(out.data(), topCount, topCheckType);
+    char *at = out.data() + HeadSize;
     for (const ClassNode *n : nodes) {
         writeRecord(at, n);
         at += EntrySize;
@@ -295,9 +303,7 @@ std::string writeNodes(const std::vector<const ClassNode *> &nodes, size_t topCo
 
 std::string Write(const ClassTree &tree)
 {
-    const std::vector<ClassNode *> &order = tree.PreOrder();
-    return writeNodes(std::vector<const ClassNode *>(order.begin(), order.end()),
-                      tree.TopLevel().size(), tree.TopCheckType);
+    return writeNodes(tree.PreOrder(), tree.TopLevel().size(), tree.TopCheckType);
 }
 
 void Read(const std::string &bytes, ClassTree &tree)
@@ -402,13 +408,11 @@ std::string writeFile(const QString &path, PreOrderWalk &walk, size_t topCount,
     auto fill = [&](std::string &piece) {
         if (started && !pending)
             return false;
-        const size_t head = started ? 0 : 10;
+        const size_t head = started ? 0 : HeadSize;
         piece.assign(head + PieceRecords * EntrySize, '\0');
         char *at = piece.data();
         if (!started) {
-            std::memcpy(at, Magic, 5);
-            at[5] = char(topCheckType);
-            putInt(at, 6, int32_t(topCount));
+            putHead(at, topCount, topCheckType);
             at += head;
             started = true;
         }
